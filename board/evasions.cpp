@@ -1,0 +1,133 @@
+#include "board/evasions.h"
+
+#include "board/geometry.h"
+#include "board/movegen.h"
+#include "board/position.h"
+
+namespace quintar {
+
+namespace {
+
+// Moves of own sliders onto `target` from the first piece of each ray:
+// bishops and queens along diagonals, then rooks and queens along straight
+// lines, each only when its pin allows the line. `skip` is a direction from
+// the target that is not looked along (0 skips nothing).
+void SlidersOnto(Square target, i16 skip, u8 captured, u8 kind, Move* buffer, u8* count) {
+  const Color s = sideToMove;
+  const Piece bishop = static_cast<Piece>(s | kBishop);
+  const Piece rook = static_cast<Piece>(s | kRook);
+  const Piece queen = static_cast<Piece>(s | kQueen);
+  for (int i = 0; i < 4; ++i) {
+    const i16 e = diagonalDirections[i];
+    if (skip != 0 && e == -skip) continue;
+    const Square f = FirstOccupiedOnRay(bishopRays[target][i]);
+    if (f && (board[f] == bishop || board[f] == queen) && PinAllowsLine(pinDirection[f], e)) {
+      AddMove(buffer, count, f, target, captured, 0, kind);
+    }
+  }
+  for (int i = 0; i < 4; ++i) {
+    const i16 e = straightDirections[i];
+    if (skip != 0 && e == -skip) continue;
+    const Square f = FirstOccupiedOnRay(rookRays[target][i]);
+    if (f && (board[f] == rook || board[f] == queen) && PinAllowsLine(pinDirection[f], e)) {
+      AddMove(buffer, count, f, target, captured, 0, kind);
+    }
+  }
+}
+
+void KnightsOnto(Square target, u8 captured, u8 kind, Move* buffer, u8* count) {
+  const Piece knight = static_cast<Piece>(sideToMove | kKnight);
+  for (int j = 0; j < 8 && knightTargets[target][j]; ++j) {
+    const Square g = knightTargets[target][j];
+    if (board[g] == knight && pinDirection[g] == 0) AddMove(buffer, count, g, target, captured, 0, kind);
+  }
+}
+
+}  // namespace
+
+// Pawn captures of the checker (promotions expanded), then en passant when
+// the checker is the pawn that has just double-stepped (right neighbour
+// first).
+void GeneratePawnCheckerCaptures(const Checker& checker, Move* buffer, u8* count) {
+  const Color s = sideToMove;
+  const Color o = !s;
+  const Square c = checker.square;
+  const i16 b = checker.direction;
+  const Piece pawn = static_cast<Piece>(s | kPawn);
+  for (int i = 0; i < 2; ++i) {
+    const i16 d = pawnCaptureDirections[o][i];
+    const Square e = pawnCaptureTargets[o][c][i];
+    if (d == -b || e == 0 || board[e] != pawn || !PinAllowsLine(pinDirection[e], d)) continue;
+    if (PawnOnSeventhRank(s, e)) {
+      AddPromotions(buffer, count, s, e, c, board[c], kindPromotion | kindCapture);
+    } else {
+      AddMove(buffer, count, e, c, board[c], 0, kindCapture);
+    }
+  }
+  const Square t = s == kWhite ? static_cast<Square>(c + 16) : static_cast<Square>(c - 16);
+  if (epSquareHistory[ply] != t) return;
+  for (int side = 0; side < 2; ++side) {
+    const Square e = side == 0 ? static_cast<Square>(c + 1) : static_cast<Square>(c - 1);
+    if (board[e] != pawn) continue;
+    // The line from e to t: White's right neighbour captures along 15.
+    const int line = (side == 0) == (s == kWhite) ? 15 : 17;
+    const i16 pin = pinDirection[e];
+    if (pin == 0 || pin == line || pin == -line) {
+      AddMove(buffer, count, e, t, board[c], 0, kindEnPassant | kindCapture);
+    }
+  }
+}
+
+// Captures of the single checker by pawns, knights, then sliders.
+void GenerateCheckerCaptures(const Checker& checker, Move* buffer, u8* count) {
+  GeneratePawnCheckerCaptures(checker, buffer, count);
+  const Piece victim = board[checker.square];
+  KnightsOnto(checker.square, victim, kindCapture, buffer, count);
+  SlidersOnto(checker.square, checker.direction, victim, kindCapture, buffer, count);
+}
+
+// Blocks on each square between the king and a distant sliding checker,
+// nearest the king first: pawn steps, knights, diagonal and straight
+// sliders.
+void GenerateInterpositions(const Checker& checker, Move* buffer, u8* count) {
+  const Color s = sideToMove;
+  const Color o = !s;
+  const Piece pawn = static_cast<Piece>(s | kPawn);
+  const i16 b = checker.direction;
+  for (int e = kingSquare[s] + b; e != checker.square; e += b) {
+    const Square target = static_cast<Square>(e);
+    Square f = pawnPushTargets[o][target][0];
+    bool doubleStep = false;
+    if (board[f] == kEmpty && (f >> 4) == (s == kWhite ? 4 : 7)) {
+      f = pawnPushTargets[o][f][0];
+      doubleStep = true;
+    }
+    if (board[f] == pawn) {
+      const i16 pin = pinDirection[f];
+      if (pin == 0 || pin == 16 || pin == -16) {
+        if (PawnOnSeventhRank(s, f)) {
+          AddPromotions(buffer, count, s, f, target, 0, kindPromotion);
+        } else {
+          AddMove(buffer, count, f, target, 0, 0, doubleStep ? kindDoubleStep : kindQuiet);
+        }
+      }
+    }
+    KnightsOnto(target, 0, kindQuiet, buffer, count);
+    SlidersOnto(target, 0, 0, kindQuiet, buffer, count);
+  }
+}
+
+// All evasions of a single or double check, in the fixed order.
+void GenerateEvasions(Move* buffer, u8* count) {
+  const Square king = kingSquare[sideToMove];
+  if (timesInCheck == 1) {
+    const Checker& checker = checkers[0];
+    GenerateCheckerCaptures(checker, buffer, count);
+    if (checker.direction != 0 && checker.square != king + checker.direction) {
+      GenerateInterpositions(checker, buffer, count);
+    }
+  }
+  GenerateKingMoves(king, buffer, count);
+}
+
+}  // namespace quintar

@@ -1,0 +1,280 @@
+#include "board/makemove.h"
+
+#include <initializer_list>
+
+#include "board/geometry.h"
+#include "board/hashkeys.h"
+#include "board/position.h"
+#include "eval/evalparams.h"
+
+namespace quintar {
+
+char pieceLetter[256];
+char captureChar = '-';
+
+namespace {
+
+inline void XorKey(HashKey* k, const HashKey& h) {
+  k->low ^= h.low;
+  k->high ^= h.high;
+}
+
+inline void AddPst(Color c, int delta) { pstSum[c] = static_cast<i16>(pstSum[c] + delta); }
+
+// Removes the piece on `square` from colour c's list: the last entry takes
+// its slot.
+inline void RemoveFromList(Color c, Square square) {
+  const u8 last = --pieceCount[c];
+  const u8 slot = pieceIndex[square];
+  pieceList[c][slot] = pieceList[c][last];
+  pieceIndex[pieceList[c][slot].square] = slot;
+}
+
+// Appends a restored piece at the end of colour c's list.
+inline void AppendToList(Color c, Square square, Piece piece) {
+  pieceIndex[square] = pieceCount[c];
+  pieceList[c][pieceCount[c]++] = PieceEntry{square, piece};
+}
+
+// Clears a castling right that is still held, with its key.
+inline void ClearRight(u8* rights, u8 bit, HashKey* k, const HashKey& key) {
+  if (*rights & bit) {
+    *rights = static_cast<u8>(*rights & ~bit);
+    XorKey(k, key);
+  }
+}
+
+// Moves the castling rook between its corner and its castled square.
+inline void ShiftRook(Square from, Square to) {
+  board[to] = board[from];
+  board[from] = kEmpty;
+  pieceIndex[to] = pieceIndex[from];
+  pieceIndex[from] = 0;
+  pieceList[board[to] & kWhiteBit][pieceIndex[to]].square = to;
+}
+
+inline char PromotionLetter(Piece promotion) {
+  if (promotion & kQueen) return 'q';
+  if (promotion & kKnight) return 'n';
+  if (promotion & kRook) return 'r';
+  return 'b';
+}
+
+inline void CopyText(char* text, const char* fixed) {
+  for (int i = 0; i < 8; ++i) text[i] = fixed[i];
+}
+
+}  // namespace
+
+void FillPieceLetters() {
+  for (char& c : pieceLetter) c = '#';
+  for (int code : {2, 3, 4, 5, 8, 9, 16, 17, 32, 33, 64, 65}) pieceLetter[code] = ' ';
+}
+
+// The text of a move of the side to move, before it is made: castling by
+// the engine as "  0-0  " / " 0-0-0 ", by the opponent as the king's
+// squares; otherwise letter, from, separator, to and promotion letter.
+void FormatMoveText(const Move& move, char* text) {
+  const Color m = sideToMove;
+  captureChar = (engineColor == m) ? 'x' : '-';
+  if (forceMode) captureChar = '-';
+  if (move.kind & kindCastleShort) {
+    if (engineColor == m) CopyText(text, "  0-0  ");
+    else CopyText(text, engineColor == 0 ? " e1-g1 " : " e8-g8 ");
+    return;
+  }
+  if (move.kind & kindCastleLong) {
+    if (engineColor == m) CopyText(text, " 0-0-0 ");
+    else CopyText(text, engineColor == 1 ? " e8-c8 " : " e1-c1 ");
+    return;
+  }
+  const Piece piece = board[move.from];
+  text[0] = (piece & kPawn) ? ' ' : pieceLetter[piece | 1];
+  text[1] = static_cast<char>('a' - 1 + FileOf(move.from));
+  text[2] = static_cast<char>('0' + RankOf(move.from));
+  text[3] = move.captured ? captureChar : '-';
+  text[4] = static_cast<char>('a' - 1 + FileOf(move.to));
+  text[5] = static_cast<char>('0' + RankOf(move.to));
+  text[6] = move.promotion ? PromotionLetter(move.promotion) : ' ';
+  text[7] = '\0';
+}
+
+// Makes a move of the side to move with every incremental update; the
+// position's new key is returned and stored for the new ply.
+HashKey MakeMove(const Move& move) {
+  const u16 p = ply;
+  const u16 n = static_cast<u16>(p + 1);
+  const Color m = sideToMove;
+  const Color o = !m;
+  const Square from = move.from;
+  const Square to = move.to;
+  const Piece piece = board[from];
+
+  // Record and text, reused when the same move is made again at this ply.
+  lastToSquare = to;
+  if (!(p < recordLength && SameMove(moveHistory[p], move))) {
+    FormatMoveText(move, moveTextHistory[p]);
+    moveHistory[p] = move;
+    recordLength = n;
+  }
+  ply = n;
+  u8 rights = castlingHistory[p];
+  HashKey k = hashHistory[p];
+  lastIrreversibleHistory[n] = ((piece & kPawn) || move.captured) ? n : lastIrreversibleHistory[p];
+
+  // Moving piece: score and key.
+  const i16* table = GetEvalTable(piece, m);
+  AddPst(m, table[to] - table[from]);
+  const HashKey* keys = GetHashTable(piece, m);
+  XorKey(&k, keys[from]);
+  XorKey(&k, keys[to]);
+
+  // Rights lost by a move from or to a rook corner.
+  if (rights) {
+    if (from == kH1 || to == kH1) ClearRight(&rights, kWhiteShortRight, &k, castlingHashTable[kWhite][0]);
+    if (from == kA1 || to == kA1) ClearRight(&rights, kWhiteLongRight, &k, castlingHashTable[kWhite][1]);
+    if (from == kH8 || to == kH8) ClearRight(&rights, kBlackShortRight, &k, castlingHashTable[kBlack][0]);
+    if (from == kA8 || to == kA8) ClearRight(&rights, kBlackLongRight, &k, castlingHashTable[kBlack][1]);
+  }
+  if (piece & kKing) {
+    kingSquare[m] = to;
+    if (m == kWhite) {
+      ClearRight(&rights, kWhiteShortRight, &k, castlingHashTable[kWhite][0]);
+      ClearRight(&rights, kWhiteLongRight, &k, castlingHashTable[kWhite][1]);
+    } else {
+      ClearRight(&rights, kBlackShortRight, &k, castlingHashTable[kBlack][0]);
+      ClearRight(&rights, kBlackLongRight, &k, castlingHashTable[kBlack][1]);
+    }
+  }
+  castlingHistory[n] = rights;
+
+  // Captures.
+  if (move.kind & kindEnPassant) {
+    const Square s = pawnPushTargets[o][to][0];
+    materialSum[o] -= pieceValue[board[s]];
+    board[s] = kEmpty;
+    RemoveFromList(o, s);
+    AddPst(o, -pawnEvalTable[o][s]);
+    XorKey(&k, pawnHashTable[o][s]);
+  } else if (move.kind & kindCapture) {
+    const Piece victim = board[to];
+    materialSum[o] -= pieceValue[victim];
+    RemoveFromList(o, to);
+    AddPst(o, -(GetEvalTable(victim, o)[to] + captureBonus));
+    XorKey(&k, GetHashTable(victim, o)[to]);
+  }
+
+  // The castling rook.
+  if (move.kind & kindCastleShort) {
+    const Square h = m == kWhite ? kH1 : kH8;
+    const Square f = m == kWhite ? kF1 : kF8;
+    ShiftRook(h, f);
+    AddPst(m, castlingIncentive - rookEvalTable[m][h] + rookEvalTable[m][f]);
+    XorKey(&k, rookHashTable[m][f]);
+    XorKey(&k, rookHashTable[m][h]);
+  } else if (move.kind & kindCastleLong) {
+    const Square a = m == kWhite ? kA1 : kA8;
+    const Square d = m == kWhite ? kD1 : kD8;
+    ShiftRook(a, d);
+    AddPst(m, castlingIncentive / 2 - rookEvalTable[m][a] + rookEvalTable[m][d]);
+    XorKey(&k, rookHashTable[m][d]);
+    XorKey(&k, rookHashTable[m][a]);
+  }
+
+  // Promotion: the pawn becomes the new piece before it moves.
+  if (move.kind & kindPromotion) {
+    const Piece q = move.promotion;
+    materialSum[m] += pieceValue[q] - pieceValue[piece];
+    board[from] = q;
+    pieceList[m][pieceIndex[from]].piece = q;
+    AddPst(m, GetEvalTable(q, m)[to] - pawnEvalTable[m][to]);
+    XorKey(&k, GetHashTable(q, m)[to]);
+    XorKey(&k, pawnHashTable[m][to]);
+  }
+
+  // Move the piece.
+  board[to] = board[from];
+  board[from] = kEmpty;
+  pieceIndex[to] = pieceIndex[from];
+  pieceList[m][pieceIndex[to]].square = to;
+  pieceIndex[from] = 0;
+
+  // En-passant square of this ply, and the key of the previous one.
+  if (move.kind & kindDoubleStep) {
+    epSquareHistory[n] = pawnPushTargets[m][from][0];
+    XorKey(&k, enPassantHashTable[from & 15]);
+  } else {
+    epSquareHistory[n] = kNoEpSquare;
+  }
+  if (epSquareHistory[p] != kNoEpSquare) XorKey(&k, enPassantHashTable[epSquareHistory[p] & 15]);
+
+  XorKey(&k, movedHash);
+  hashHistory[n] = k;
+  sideToMove = o;
+  return k;
+}
+
+// Takes the last move back; the per-ply history above the new ply stays as
+// it was, so the record can be reused.
+void UnmakeMove() {
+  const u16 n = static_cast<u16>(ply - 1);
+  const Move& move = moveHistory[n];
+  const Square from = move.from;
+  const Square to = move.to;
+  const Color m = !sideToMove;
+  const Color o = !m;
+
+  ply = n;
+  lastToSquare = n > 0 ? moveHistory[n - 1].to : 0;
+  sideToMove = m;
+
+  // Move back.
+  pieceList[m][pieceIndex[to]].square = from;
+  pieceIndex[from] = pieceIndex[to];
+  board[from] = board[to];
+  pieceIndex[to] = 0;
+  board[to] = kEmpty;
+  if (board[from] & kKing) kingSquare[m] = from;
+
+  // Promotion: the piece becomes the pawn again.
+  if (move.kind & kindPromotion) {
+    const Piece q = board[from];
+    const Piece pawn = m | kPawn;
+    materialSum[m] += pieceValue[pawn] - pieceValue[q];
+    board[from] = pawn;
+    pieceList[m][pieceIndex[from]].piece = pawn;
+    AddPst(m, -(GetEvalTable(q, m)[to] - pawnEvalTable[m][to]));
+  }
+
+  // The castling rook.
+  if (move.kind & kindCastleShort) {
+    const Square h = m == kWhite ? kH1 : kH8;
+    const Square f = m == kWhite ? kF1 : kF8;
+    ShiftRook(f, h);
+    AddPst(m, -(castlingIncentive - rookEvalTable[m][h] + rookEvalTable[m][f]));
+  } else if (move.kind & kindCastleLong) {
+    const Square a = m == kWhite ? kA1 : kA8;
+    const Square d = m == kWhite ? kD1 : kD8;
+    ShiftRook(d, a);
+    AddPst(m, -(castlingIncentive / 2 - rookEvalTable[m][a] + rookEvalTable[m][d]));
+  }
+
+  // Captured pieces return at the end of their list.
+  if (move.kind & kindEnPassant) {
+    const Square s = pawnPushTargets[o][to][0];
+    materialSum[o] += pieceValue[move.captured];
+    AppendToList(o, s, move.captured);
+    board[s] = move.captured;
+    AddPst(o, pawnEvalTable[o][s]);
+  } else if (move.kind & kindCapture) {
+    board[to] = move.captured;
+    materialSum[o] += pieceValue[move.captured];
+    AppendToList(o, to, move.captured);
+    AddPst(o, GetEvalTable(move.captured, o)[to] + captureBonus);
+  }
+
+  const i16* table = GetEvalTable(board[from], m);
+  AddPst(m, -(table[to] - table[from]));
+}
+
+}  // namespace quintar

@@ -1,0 +1,30 @@
+// Making and unmaking moves on the global position, with incremental
+// material, piece-square sums, rights, en-passant square and key, and the
+// seven-character move text.
+#pragma once
+
+#include "board/types.h"
+
+namespace quintar {
+
+// Letter written for a piece in move texts; every real piece writes a blank.
+extern char pieceLetter[256];
+// Separator of the last capture text written: 'x' for the engine's own
+// moves outside force mode, '-' otherwise.
+extern char captureChar;
+
+// Fills pieceLetter: '#' everywhere, ' ' for the twelve real piece codes.
+void FillPieceLetters();
+
+// Applies a legal move of sideToMove, pushes a ply, records the move and its
+// text (reusing an identical record at that ply) and returns the new key.
+HashKey MakeMove(const Move& move);
+
+// Takes back moveHistory[ply - 1]. Must not be called at ply 0.
+void UnmakeMove();
+
+// Writes the 7-character text (plus NUL) of a move of sideToMove in the
+// current position into text[8]; sets captureChar as a side effect.
+void FormatMoveText(const Move& move, char* text);
+
+}  // namespace quintar

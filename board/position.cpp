@@ -1,0 +1,106 @@
+#include "board/position.h"
+
+#include <initializer_list>
+
+#include "board/hashkeys.h"
+#include "eval/evalparams.h"
+#include "search/ordering.h"
+
+namespace quintar {
+
+Piece board[192];
+PieceEntry pieceList[2][16];
+u8 pieceCount[2];
+u8 pieceIndex[153];
+Square kingSquare[2];
+Color sideToMove = kWhite;
+u8 engineColor = kBlack;
+int forceMode = 0;
+int endgameFlag = 0;
+u16 ply = 0;
+u16 recordLength = 0;
+Square lastToSquare = 0;
+i32 materialSum[2];
+i16 pstSum[2];
+
+HashKey hashHistory[kStackSize];
+u8 castlingHistory[kStackSize];
+Square epSquareHistory[kStackSize];
+u16 lastIrreversibleHistory[kStackSize];
+Move moveHistory[kStackSize];
+char moveTextHistory[kStackSize][8];
+
+namespace {
+
+void XorInto(HashKey* key, const HashKey& k) {
+  key->low ^= k.low;
+  key->high ^= k.high;
+}
+
+}  // namespace
+
+// Empties the position: all cells border, the 64 real squares empty, White
+// to move at ply 0 without rights, zero key; sums recomputed (both 0) and the
+// history counters cleared.
+void ResetPosition() {
+  for (Piece& cell : board) cell = kBorder;
+  for (int rank = 1; rank <= 8; ++rank) {
+    for (int file = 1; file <= 8; ++file) board[MakeSquare(file, rank)] = kEmpty;
+  }
+  sideToMove = kWhite;
+  pieceCount[kBlack] = pieceCount[kWhite] = 0;
+  for (int s = 33; s <= 152; ++s) pieceIndex[s] = 0;
+  kingSquare[kBlack] = kingSquare[kWhite] = 0;
+  recordLength = 0;
+  ply = 0;
+  epSquareHistory[0] = kNoEpSquare;
+  castlingHistory[0] = 0;
+  materialSum[kBlack] = materialSum[kWhite] = 0;
+  hashHistory[0] = HashKey{0, 0};
+  lastIrreversibleHistory[0] = 0;
+  RecomputePstSums();
+  ClearHistory();
+  lastToSquare = 0;
+}
+
+// Adds one piece to the board and its colour's list (at the end), with its
+// material and key; the piece-square sums are left for the next
+// recomputation. Every placement runs one scaling pass.
+void PlacePiece(Piece piece, Square square) {
+  board[square] = piece;
+  const Color c = piece & kWhiteBit;
+  const u8 slot = pieceCount[c];
+  pieceIndex[square] = slot;
+  pieceList[c][slot] = PieceEntry{square, piece};
+  pieceCount[c] = static_cast<u8>(slot + 1);
+  if (piece & kKing) kingSquare[c] = square;
+  materialSum[c] += pieceValue[piece];
+  ScalePieceSquareSources();
+  XorInto(&hashHistory[ply], GetHashTable(piece, c)[square]);
+}
+
+// The start position, placed in the order that fixes both piece lists:
+// N, N, B, B, R, R, Q, K, then the pawns a to h, White first.
+void SetupStartPosition() {
+  for (Color c : {kWhite, kBlack}) {
+    const int back = c == kWhite ? 1 : 8;
+    const int pawns = c == kWhite ? 2 : 7;
+    const Piece w = c == kWhite ? kWhiteBit : 0;
+    PlacePiece(w | kKnight, MakeSquare(2, back));
+    PlacePiece(w | kKnight, MakeSquare(7, back));
+    PlacePiece(w | kBishop, MakeSquare(3, back));
+    PlacePiece(w | kBishop, MakeSquare(6, back));
+    PlacePiece(w | kRook, MakeSquare(1, back));
+    PlacePiece(w | kRook, MakeSquare(8, back));
+    PlacePiece(w | kQueen, MakeSquare(4, back));
+    PlacePiece(w | kKing, MakeSquare(5, back));
+    for (int file = 1; file <= 8; ++file) PlacePiece(w | kPawn, MakeSquare(file, pawns));
+  }
+  castlingHistory[ply] = kWhiteShortRight | kWhiteLongRight | kBlackShortRight | kBlackLongRight;
+  XorInto(&hashHistory[ply], castlingHashTable[kWhite][0]);
+  XorInto(&hashHistory[ply], castlingHashTable[kWhite][1]);
+  XorInto(&hashHistory[ply], castlingHashTable[kBlack][0]);
+  XorInto(&hashHistory[ply], castlingHashTable[kBlack][1]);
+}
+
+}  // namespace quintar

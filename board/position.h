@@ -1,0 +1,64 @@
+// The single process-wide position: board, piece lists, sums and the per-ply
+// stacks. Only the set-up operations here, make/unmake and the game
+// management commands change it.
+#pragma once
+
+#include "board/types.h"
+
+namespace quintar {
+
+// Capacity of the per-ply stacks. A game may hold kMaxGamePly plies; the
+// remaining entries are the reserve for the deepest search path on top of it
+// (the searches treat a node as a leaf before they reach the end).
+constexpr int kMaxGamePly = 1000;
+constexpr int kSearchReserve = 600;
+constexpr int kStackSize = kMaxGamePly + kSearchReserve;
+// The searches never make a move at this ply or above.
+constexpr int kMaxSearchPly = kStackSize - 2;
+
+extern Piece board[192];
+extern PieceEntry pieceList[2][16];
+extern u8 pieceCount[2];
+extern u8 pieceIndex[153];
+extern Square kingSquare[2];
+extern Color sideToMove;
+extern u8 engineColor;
+extern int forceMode;
+extern int endgameFlag;
+extern u16 ply;
+extern u16 recordLength;
+extern Square lastToSquare;
+extern i32 materialSum[2];
+extern i16 pstSum[2];
+
+extern HashKey hashHistory[kStackSize];
+extern u8 castlingHistory[kStackSize];
+extern Square epSquareHistory[kStackSize];
+extern u16 lastIrreversibleHistory[kStackSize];
+extern Move moveHistory[kStackSize];
+extern char moveTextHistory[kStackSize][8];
+
+// First occupied square of a 0-terminated ray, or 0.
+inline Square FirstOccupiedOnRay(const Square* ray) {
+  for (; *ray; ++ray) {
+    if (board[*ray] != kEmpty) return *ray;
+  }
+  return 0;
+}
+
+// The seventh rank of a side's pawns (promotion by the next step).
+constexpr bool PawnOnSeventhRank(Color side, Square s) { return (s >> 4) == (side == kWhite ? 8 : 3); }
+
+// Empties the board (border cells 0x80), White to move, ply 0, no rights,
+// zero key and sums; clears the history counters.
+void ResetPosition();
+
+// Places the 32 pieces of the start position in the fixed list order and
+// adds the four castling rights with their keys.
+void SetupStartPosition();
+
+// Puts a piece on an empty real square: board, list, king square, material
+// and key; runs one scaling pass of the piece-square sources.
+void PlacePiece(Piece piece, Square square);
+
+}  // namespace quintar

@@ -1,0 +1,230 @@
+#include "engine/config.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/commandloop.h"
+#include "engine/engineturn.h"
+#include "engine/startup.h"
+#include "eval/evalparams.h"
+#include "search/timecontrol.h"
+#include "search/transposition.h"
+
+namespace quintar {
+
+int showHashStats = 0;
+int lastUseResignValue = 0;
+
+namespace {
+
+constexpr int kMaxKeyLength = 119;
+constexpr int kMaxValueLength = 3999;
+
+// Pawn values outside this range would leave the piece-square scaling
+// without a usable divisor.
+constexpr int kMinPawnValue = 1;
+constexpr int kMaxPawnValue = 1000;
+
+// The use_hashsize values (megabytes) and the table bits each selects.
+struct HashSize {
+  int megabytes;
+  int bits;
+};
+constexpr HashSize kHashSizes[] = {{3, 16},  {6, 17},  {12, 18},  {22, 20},
+                                   {32, 19}, {82, 22}, {164, 23}};
+
+// Reads one blank-delimited word of at most `limit` characters into `word`,
+// skipping blanks, tabs and line ends before it (the behaviour of "%s").
+// False at end of file before a word, or when the word is longer than the
+// limit; nothing is written past word[limit].
+bool ReadWord(std::FILE* file, char* word, int limit) {
+  int c = std::fgetc(file);
+  while (c != EOF && std::isspace(c)) c = std::fgetc(file);
+  if (c == EOF) return false;
+  int length = 0;
+  while (c != EOF && !std::isspace(c)) {
+    if (length == limit) return false;
+    word[length++] = static_cast<char>(c);
+    c = std::fgetc(file);
+  }
+  word[length] = '\0';
+  return true;
+}
+
+// The value of a word as atoi reads it: leading blanks, an optional sign,
+// decimal digits up to the first other character; 0 when there is no
+// number. Values beyond the int range stop at its ends.
+int ValueOf(const char* text) {
+  while (std::isspace(static_cast<unsigned char>(*text))) ++text;
+  bool negative = false;
+  if (*text == '+' || *text == '-') negative = *text++ == '-';
+  long long value = 0;
+  while (std::isdigit(static_cast<unsigned char>(*text))) {
+    value = value * 10 + (*text++ - '0');
+    if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+  }
+  if (negative) value = -value;
+  if (value > INT_MAX) value = INT_MAX;
+  return static_cast<int>(value);
+}
+
+// A multiplication that stays inside the int range.
+int ClampedTimes(int a, int b) {
+  const long long product = static_cast<long long>(a) * b;
+  if (product > INT_MAX) return INT_MAX;
+  if (product < INT_MIN) return INT_MIN;
+  return static_cast<int>(product);
+}
+
+void ApplyOnFlag(int v, int* flag, const char* message) {
+  if (v != 0) {
+    *flag = 1;
+    std::printf("%s", message);
+  }
+}
+
+void ApplyValue(int v, int* setting, const char* format) {
+  *setting = v;
+  if (v != 0) std::printf(format, v);
+}
+
+// A pawn value is taken only inside 1..1000; otherwise the setting stays
+// and a line naming the key says so.
+void ApplyPawnValue(const char* key, int v, int* setting, const char* format) {
+  if (v < kMinPawnValue || v > kMaxPawnValue) {
+    std::printf("\n[quintar] %s %d refused (it must be %d to %d), keeping %d\n", key, v,
+                kMinPawnValue, kMaxPawnValue, *setting);
+    return;
+  }
+  ApplyValue(v, setting, format);
+}
+
+void ApplyPolicyFlag(int v, int* flag, const char* method) {
+  *flag = v;
+  if (v != 0) std::printf("\n[quintar] hashtable keep method = %s\n", method);
+}
+
+void ApplyHashSize(int v) {
+  if (v == 0) return;
+  std::printf("\n[quintar] using hashsize %dmb selected\n", v);
+  for (const HashSize& size : kHashSizes) {
+    if (size.megabytes == v) {
+      requestedTtBits = size.bits;
+      memoryCommandEnabled = 0;
+      return;
+    }
+  }
+  std::printf("[quintar] hash size selected not supported\n");
+  std::printf("[quintar] using default 32mb hash size\n");
+}
+
+}  // namespace
+
+// Applies one entry: the key is matched exactly against the 27 names; an
+// unknown key is ignored without a message.
+void ApplyConfigKey(const char* key, const char* value) {
+  const int v = ValueOf(value);
+  auto is = [key](const char* name) { return std::strcmp(key, name) == 0; };
+
+  if (is("use_bookthinker")) {
+    ApplyOnFlag(v, &bookthinkerMode, "\n[quintar] using bookthinker selected\n");
+  } else if (is("use_resign")) {
+    lastUseResignValue = v;
+    ApplyOnFlag(v, &resignEnabled, "\n[quintar] using resign selected\n");
+  } else if (is("resign_score")) {
+    if (v != 0 && lastUseResignValue != 0) {
+      resignScore = ClampedTimes(10, v);
+      std::printf("\n[quintar] resign score = -%d", v);
+      std::printf(v == 900 ? " (default)\n" : "\n");
+    }
+  } else if (is("resign_count")) {
+    resignCount = v;
+    if (v != 0 && lastUseResignValue != 0) {
+      std::printf("\n[quintar] resign count = %d", v);
+      std::printf(v == 3 ? " (default)\n" : "\n");
+    }
+  } else if (is("time_adjust")) {
+    if (v != 0) {
+      timeAdjust = v;
+      std::printf("\n[quintar] time adjust  = %d", v);
+      std::printf(v == 70 ? " (default)\n" : "\n");
+    }
+  } else if (is("pawn_value")) {
+    ApplyPawnValue(key, v, &pawnValueSetting, "\n[quintar] pawn value   = %d\n");
+  } else if (is("knight_value")) {
+    ApplyValue(v, &knightValueSetting, "\n[quintar] knight value = %d\n");
+  } else if (is("bishop_value")) {
+    ApplyValue(v, &bishopValueSetting, "\n[quintar] bishop value = %d\n");
+  } else if (is("rook_value")) {
+    ApplyValue(v, &rookValueSetting, "\n[quintar] rook value   = %d\n");
+  } else if (is("queen_value")) {
+    ApplyValue(v, &queenValueSetting, "\n[quintar] queen value  = %d\n");
+  } else if (is("king_value")) {
+    ApplyValue(v, &kingValueSetting, "\n[quintar] king value   = %d\n");
+  } else if (is("pawn_value_endgame")) {
+    ApplyPawnValue(key, v, &pawnValueEndgameSetting, "\n[quintar] end pawn val   = %d\n");
+  } else if (is("knight_value_endgame")) {
+    ApplyValue(v, &knightValueEndgameSetting, "\n[quintar] end knight val = %d\n");
+  } else if (is("bishop_value_endgame")) {
+    ApplyValue(v, &bishopValueEndgameSetting, "\n[quintar] end bishop val = %d\n");
+  } else if (is("rook_value_endgame")) {
+    ApplyValue(v, &rookValueEndgameSetting, "\n[quintar] end rook val   = %d\n");
+  } else if (is("queen_value_endgame")) {
+    ApplyValue(v, &queenValueEndgameSetting, "\n[quintar] end queen val  = %d\n");
+  } else if (is("king_value_endgame")) {
+    ApplyValue(v, &kingValueEndgameSetting, "\n[quintar] end king val   = %d\n");
+  } else if (is("castling_incentive")) {
+    ApplyValue(v, &castlingIncentive, "\n[quintar] castle bonus = %d\n");
+  } else if (is("use_draw_offer")) {
+    ApplyOnFlag(v, &drawOfferEnabled, "\n[quintar] using offer-drw selected\n");
+  } else if (is("use_insuf_draw")) {
+    ApplyOnFlag(v, &insufDrawEnabled, "\n[quintar] using insuf-drw selected\n");
+  } else if (is("use_hashsize")) {
+    ApplyHashSize(v);
+  } else if (is("Use_New")) {
+    ApplyPolicyFlag(v, &useNewFlag, "new");
+  } else if (is("Use_Big1")) {
+    ApplyPolicyFlag(v, &useBig1Flag, "big1");
+  } else if (is("Use_BigAll")) {
+    ApplyPolicyFlag(v, &useBigAllFlag, "bigall");
+  } else if (is("Use_Deep")) {
+    ApplyPolicyFlag(v, &useDeepFlag, "deep");
+  } else if (is("Use_Old")) {
+    ApplyPolicyFlag(v, &useOldFlag, "old");
+  } else if (is("show_hash_stats")) {
+    showHashStats = v;
+    if (v != 0) std::printf("\n[quintar] show hash stats       = yes\n");
+  }
+}
+
+// Reads the file character by character; every '*' starts an entry of the
+// next two words. A word beyond its limit, or a '*' without two words
+// after it, ends the reading; entries applied before it stay applied.
+// Settings the file does not name keep their values, except timeAdjust,
+// which every reading starts again from 0.
+void ReadConfigFile(const char* name) {
+  timeAdjust = 0;
+  std::FILE* file = std::fopen(name, "r");
+  if (file == nullptr) {
+    std::printf("\nNo %s file found - setting internal default values.\n\n", name);
+    return;
+  }
+  std::printf("\n%s found. Loading values....   \n\n", name);
+
+  static char key[kMaxKeyLength + 1];
+  static char value[kMaxValueLength + 1];
+  int c;
+  while ((c = std::fgetc(file)) != EOF) {
+    if (c != '*') continue;
+    if (!ReadWord(file, key, kMaxKeyLength) || !ReadWord(file, value, kMaxValueLength)) break;
+    ApplyConfigKey(key, value);
+    value[0] = '\0';
+  }
+
+  std::printf("\ndone. \n\n");
+  std::fclose(file);
+}
+
+}  // namespace quintar

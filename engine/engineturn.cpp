@@ -1,0 +1,158 @@
+#include "engine/engineturn.h"
+
+#include <cstdio>
+
+#include "board/makemove.h"
+#include "board/position.h"
+#include "engine/commandloop.h"
+#include "engine/gamemanagement.h"
+#include "eval/evalparams.h"
+#include "search/rootsearch.h"
+
+namespace quintar {
+
+i16 rootScore = 0;
+float lastMoveScore = 0.0f;
+int resignEnabled = 0;
+int resignScore = 900;
+int resignCount = 3;
+int resignCounter = 0;
+int drawOfferEnabled = 0;
+int futileOfferMade = 0;
+
+namespace {
+
+// Both sides at or below this much material (kings included) is the endgame.
+constexpr i32 kEndgameMaterial = 5000;
+constexpr i16 kMatedScore = -9999;
+constexpr float kMateAnnouncedScore = 9999.0f;
+// Draw offers begin at this move count, and are renewed at the listed ones.
+constexpr int kDrawOfferMoveCount = 240;
+constexpr int kDrawRenewalCounts[] = {300, 320, 340, 360, 380};
+
+// The engine stops playing and only records moves.
+void StopPlaying() {
+  engineColor = kBlack;
+  forceMode = 1;
+}
+
+void PrintMatedResult() {
+  std::printf(engineColor == kWhite ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
+}
+
+void PrintMatingResult() {
+  std::printf(engineColor == kWhite ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
+}
+
+// Counts a hopeless move; true when the engine resigns with it.
+bool Resigns(i16 score) {
+  if (score < -resignScore && resignCounter < resignCount) {
+    std::printf("[quintar] score is %d | concede score is -%d\n", score, resignScore);
+    if (icsMode) {
+      std::printf("tellics whisper [quintar] score is %d | concede score is -%d\n", score,
+                  resignScore);
+    }
+    resignCounter += 1;
+    if (resignCounter == resignCount) {
+      std::printf("resign\n");
+      if (icsMode) std::printf("tellics say I resign\n");
+      return true;
+    }
+    return false;
+  }
+  resignCounter = 0;
+  return false;
+}
+
+void OfferDraw() {
+  std::printf("\noffer draw\n");
+  if (icsMode) std::printf("tellics say offer draw\n");
+}
+
+void ConsiderDrawOffers(i16 score) {
+  if (moveCount >= kDrawOfferMoveCount && score <= 0 && !drawAcceptable) {
+    OfferDraw();
+    drawAcceptable = 1;
+  } else if (futilePosition && !futileOfferMade) {
+    std::printf("\n[Quintar] futile position\n");
+    OfferDraw();
+    futileOfferMade = 1;
+  }
+  for (int renewal : kDrawRenewalCounts) {
+    if (moveCount == renewal) drawAcceptable = 0;
+  }
+}
+
+}  // namespace
+
+// The engine's own move: endgame detection, the evaluation set-up, the root
+// search, then the game-end rules and the move. A game too long for the
+// stacks, an unplayable position, or a search without a move leave the
+// engine in force mode so that the next command is read.
+bool EngineTurn() {
+  if (ply >= kMaxGamePly) {
+    std::printf("Error (game too long): no room for the engine's move\n");
+    StopPlaying();
+    return true;
+  }
+  if (!PositionIsPlayable()) {
+    std::printf("tellusererror Unplayable position\n");
+    StopPlaying();
+    return true;
+  }
+  if (!endgameFlag && !analyzeMode && materialSum[kWhite] <= kEndgameMaterial &&
+      materialSum[kBlack] <= kEndgameMaterial) {
+    endgameFlag = 1;
+    std::printf("\n[Quintar] endgame reached\n");
+  }
+  PrepareEvaluation();
+  Move best{};
+  RootSearch(static_cast<i8>(depthLimit), &best, &rootScore);
+  if (best.from == 0) {
+    // No legal move (the root search has written the result) or no depth
+    // to search: either way the engine waits for commands.
+    StopPlaying();
+    return true;
+  }
+  return FinishEngineTurn(best, rootScore);
+}
+
+// Mate, resignation and the draw claim end the game before the move is
+// shown; otherwise the move and its score are printed, a mate is announced
+// or draws are offered, and the move is made.
+bool FinishEngineTurn(const Move& best, i16 score) {
+  if (score <= kMatedScore) {
+    PrintMatedResult();
+    StopPlaying();
+    return false;
+  }
+  if (resignEnabled && !analyzeMode && Resigns(score)) {
+    StopPlaying();
+    return false;
+  }
+  if (insufficientMaterial && insufDrawEnabled) {
+    std::printf("[Quintar] claiming draw (insufficient material)\n");
+    std::printf("game is a draw\n");
+    StopPlaying();
+    return false;
+  }
+
+  FormatMoveText(best, commandWord);
+  std::printf("move %s\n", commandWord);
+  std::printf("move count = %d\n", moveCount);
+  if (icsMode) std::printf("tellics whisper kibitz %s\n", commandWord);
+  lastMoveScore = score;
+  std::printf("\nbest move score = %0.2f\n", lastMoveScore / 100);
+  if (icsMode) std::printf("tellics whisper kibitz best move score = %0.2f\n", lastMoveScore / 100);
+
+  if (lastMoveScore == kMateAnnouncedScore) {
+    PrintMatingResult();
+    StopPlaying();
+    return true;
+  }
+  if (drawOfferEnabled && !analyzeMode) ConsiderDrawOffers(score);
+  MakeMove(best);
+  return true;
+}
+
+}  // namespace quintar

@@ -1,0 +1,184 @@
+#include "engine/gamemanagement.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/attacks.h"
+#include "board/geometry.h"
+#include "board/hashkeys.h"
+#include "board/makemove.h"
+#include "board/position.h"
+#include "engine/commandloop.h"
+#include "eval/evalparams.h"
+#include "search/movelists.h"
+#include "search/transposition.h"
+
+namespace quintar {
+
+namespace {
+
+constexpr int kMaxPiecesPerSide = 16;
+// 16 * rank code + file code - kSquareCodeOffset gives the square of a
+// file letter 'a'..'h' and rank digit '1'..'8' (a1 = 33).
+constexpr int kSquareCodeOffset = 848;
+
+void XorKey(HashKey* key, const HashKey& k) {
+  key->low ^= k.low;
+  key->high ^= k.high;
+}
+
+bool IsEditPieceLetter(char c) { return c != '\0' && std::strchr("BKNPQR", c) != nullptr; }
+
+Piece PieceTypeOfLetter(char letter) {
+  switch (std::tolower(static_cast<unsigned char>(letter))) {
+    case 'b': return kBishop;
+    case 'k': return kKing;
+    case 'n': return kKnight;
+    case 'p': return kPawn;
+    case 'q': return kQueen;
+    case 'r': return kRook;
+    default: return kEmpty;
+  }
+}
+
+// One castling right granted with its key, when the king and the rook
+// stand on their home squares.
+void GrantRight(Square king, Piece kingCode, Square rook, Piece rookCode, u8 right,
+                const HashKey& key) {
+  if (board[king] != kingCode || board[rook] != rookCode) return;
+  if (castlingHistory[ply] & right) return;
+  castlingHistory[ply] |= right;
+  XorKey(&hashHistory[ply], key);
+}
+
+int CountKings(Color c) {
+  int kings = 0;
+  for (int slot = 0; slot < pieceCount[c]; ++slot) {
+    if (pieceList[c][slot].piece & kKing) ++kings;
+  }
+  return kings;
+}
+
+}  // namespace
+
+// Sets up an empty board with everything a game needs except the start
+// position, then places the pieces of the edit lines until a '.' line or
+// the end of input; kings and rooks on their home squares get their
+// castling rights.
+void EditPosition() {
+  positionEdited = 1;
+  InitTranspositionTable();
+  FillHashKeys();
+  CheckHashKeys();
+  ResetPosition();
+  BuildGeometry();
+  FillPieceLetters();
+  SetupMaterialValues();
+  allocatedMoveLists = 0;
+  allocatedPathMoves = 0;
+
+  Color color = kWhite;
+  char line[kLineSize];
+  while (ReadInputLine(line)) {
+    if (line[0] == '.') break;
+    if (line[0] == 'c') {
+      color = !color;
+      continue;
+    }
+    if (IsEditPieceLetter(line[0]) && line[1] >= 'a' && line[1] <= 'h' && line[2] >= '1' &&
+        line[2] <= '8') {
+      const char text[5] = {color == kWhite ? 'W' : 'B', line[0], line[1], line[2], '\0'};
+      PlacePieceText(text);
+    }
+  }
+  GrantHomeCastlingRights();
+}
+
+// Places the piece a text names ("WPa2", "bke8", or "Wa2" for a pawn), or
+// writes the one error line that says why it cannot.
+void PlacePieceText(const char* text) {
+  Color color;
+  switch (std::tolower(static_cast<unsigned char>(text[0]))) {
+    case 'w': color = kWhite; break;
+    case 'b': color = kBlack; break;
+    default:
+      std::printf("ERROR: Unknown color in piece '%s'\n", text);
+      return;
+  }
+  const std::size_t length = std::strlen(text);
+  Piece type = kPawn;
+  const char* squareText = text + 1;
+  if (length != 3) {
+    type = PieceTypeOfLetter(text[1]);
+    if (type == kEmpty) {
+      std::printf("ERROR: unknown piece in piece '%s'\n", text);
+      return;
+    }
+    squareText = text + 2;
+  }
+  // Both square characters must be present before they are read.
+  int square = -1;
+  if (length >= 3) {
+    square = 16 * squareText[1] + std::tolower(static_cast<unsigned char>(squareText[0])) -
+             kSquareCodeOffset;
+  }
+  if (!IsRealSquare(square) || board[square] != kEmpty) {
+    std::printf("ERROR: wrong square in piece '%s'\n", text);
+    return;
+  }
+  if (pieceCount[color] >= kMaxPiecesPerSide) {
+    std::printf("ERROR: no room for a 17th piece in piece '%s'\n", text);
+    return;
+  }
+  PlacePiece(static_cast<Piece>(type | color), static_cast<Square>(square));
+}
+
+void GrantHomeCastlingRights() {
+  const Piece whiteKing = kKing | kWhiteBit, whiteRook = kRook | kWhiteBit;
+  GrantRight(kE1, whiteKing, kH1, whiteRook, kWhiteShortRight, castlingHashTable[kWhite][0]);
+  GrantRight(kE1, whiteKing, kA1, whiteRook, kWhiteLongRight, castlingHashTable[kWhite][1]);
+  GrantRight(kE8, kKing, kH8, kRook, kBlackShortRight, castlingHashTable[kBlack][0]);
+  GrantRight(kE8, kKing, kA8, kRook, kBlackLongRight, castlingHashTable[kBlack][1]);
+}
+
+// Exactly one king per side, and the side that has just moved not left in
+// check.
+bool PositionIsPlayable() {
+  if (CountKings(kWhite) != 1 || CountKings(kBlack) != 1) return false;
+  return !IsSquareAttacked(kingSquare[!sideToMove], sideToMove);
+}
+
+// Takes back the number of half-moves the word gives (one for an empty
+// word, at most the whole game), writing one line per move taken back.
+void UndoMoves(const char* word) {
+  if (ply == 0) {
+    std::printf("ERROR: no moves to take back\n");
+    return;
+  }
+  int n = 1;
+  if (word[0] != '\0') {
+    char* end = nullptr;
+    const long value = std::strtol(word, &end, 10);
+    if (end == word) {
+      std::printf("Error (not a number): %s\n", word);
+      return;
+    }
+    n = static_cast<i16>(value);
+  }
+  if (n > ply) n = ply;
+  for (int i = 0; i < n; ++i) {
+    const int p = ply;
+    // A game that began with White to move has White to move at even plies.
+    const bool whiteStarted = (sideToMove == kWhite) == (p % 2 == 0);
+    const int number = whiteStarted ? (p - 1) / 2 + 1 : p / 2 + 1;
+    const bool blacksMove = whiteStarted ? p % 2 == 0 : p % 2 == 1;
+    std::printf("Undoing move %d.", number);
+    if (blacksMove) std::printf("..");
+    std::printf("%s\n", moveTextHistory[p - 1]);
+    UnmakeMove();
+  }
+}
+
+}  // namespace quintar

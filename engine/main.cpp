@@ -1,0 +1,4 @@
+// Program entry of the engine.
+#include "engine/startup.h"
+
+int main(int argc, char** argv) { return quintar::RunEngine(argc, argv); }

@@ -1,0 +1,105 @@
+#include "engine/moveinput.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "engine/commandloop.h"
+#include "search/movelists.h"
+
+namespace quintar {
+
+int newGameFlag = 0;
+
+namespace {
+
+bool IsPromotionLetter(char c) { return c != '\0' && std::strchr("qQrRnNbB", c) != nullptr; }
+
+char LowerCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The coordinate form "e2-e4" of the first four characters, with a
+// promotion letter in the fifth place kept in lower case.
+void WriteCoordinateForm(const char* original, char* word) {
+  const std::size_t length = std::strlen(original);
+  if (length <= 1) return;
+  std::size_t out = 0;
+  word[out++] = original[0];
+  word[out++] = original[1];
+  word[out++] = '-';
+  if (length >= 3) word[out++] = original[2];
+  if (length >= 4) word[out++] = original[3];
+  if (length >= 5 && IsPromotionLetter(original[4])) word[out++] = LowerCase(original[4]);
+  word[out] = '\0';
+}
+
+// The rewrite of an input word into the engine's move-text form.
+void RewriteWord(char* word) {
+  // Opponent's move outside force mode, already with a separator.
+  if (forceMode == 0 && std::strchr(word, '-') != nullptr) return;
+
+  char original[kLineSize];
+  std::snprintf(original, sizeof original, "%s", word);
+  if (sideToMove != engineColor) {
+    WriteCoordinateForm(original, word);
+    return;
+  }
+  // The engine's own colour to move (force mode): castling by the king's
+  // squares while the right is there, else the coordinate form.
+  const u8 rights = castlingHistory[ply];
+  const u8 shortRight = sideToMove == kWhite ? kWhiteShortRight : kBlackShortRight;
+  const u8 longRight = sideToMove == kWhite ? kWhiteLongRight : kBlackLongRight;
+  const bool kingSide = std::strcmp(original, "e8g8") == 0 || std::strcmp(original, "e1g1") == 0;
+  const bool queenSide = std::strcmp(original, "e8c8") == 0 || std::strcmp(original, "e1c1") == 0;
+  if (kingSide && (rights & shortRight)) {
+    std::strcpy(word, "0-0");
+  } else if (queenSide && (rights & longRight)) {
+    std::strcpy(word, "0-0-0");
+  } else {
+    WriteCoordinateForm(original, word);
+  }
+}
+
+}  // namespace
+
+// Makes the first legal move, in generation order, whose text (leading
+// blanks skipped) begins with the rewritten word; otherwise writes the
+// ambiguous-move error and changes nothing. A move that would not fit on
+// the game's stacks is refused. `word` must have room for eight characters.
+void ParseInputMove(char* word) {
+  if (word[0] == '\0') {
+    if (newGameFlag) {
+      newGameFlag = 0;
+    } else {
+      std::printf("Error: (move required)\n");
+    }
+    return;
+  }
+  if (ply >= kMaxGamePly) {
+    std::printf("Error (game too long): %s\n", word);
+    return;
+  }
+  RewriteWord(word);
+
+  const std::size_t length = std::strlen(word);
+  Move* list = nullptr;
+  u8 count = 0;
+  GenerateMoves(&list, &count);
+  bool made = false;
+  for (int i = 0; i < count && !made; ++i) {
+    char text[8];
+    FormatMoveText(list[i], text);
+    const char* start = text;
+    while (*start == ' ') ++start;
+    if (std::strncmp(start, word, length) == 0) {
+      MakeMove(list[i]);
+      moveCount += 1;
+      made = true;
+    }
+  }
+  if (count != 0) FreeMoveList(list);
+  if (!made) std::printf("Error (ambiguous move): %s\n", word);
+}
+
+}  // namespace quintar

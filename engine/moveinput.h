@@ -1,0 +1,12 @@
+// Matching the opponent's input moves against the legal moves.
+#pragma once
+
+namespace quintar {
+
+extern int newGameFlag;
+
+// Rewrites the word in place, makes the first legal move whose text begins
+// with it, or prints the ambiguous-move error.
+void ParseInputMove(char* word);
+
+}  // namespace quintar

@@ -1,0 +1,24 @@
+// Program entry, the command line and the full initialisation of a game.
+#pragma once
+
+namespace quintar {
+
+constexpr const char* kVersionString = "1.30wb TK";
+
+extern int memoryCommandEnabled;
+
+// Scans the hash-size options; sets requestedTtBits and switches the memory
+// command off when one is found.
+void ParseCommandLine(int argc, char** argv);
+
+void PrintBanner();
+void PrintAllocationCounters();
+
+// Builds everything for a new game, in the fixed order.
+void InitializeEngine();
+
+// The whole program: set-up of the streams and the signal, options, banner,
+// command loop, counters. Returns the exit status.
+int RunEngine(int argc, char** argv);
+
+}  // namespace quintar

@@ -1,0 +1,284 @@
+#include "eval/evaluate.h"
+
+#include "board/geometry.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "search/output.h"
+#include "search/rootsearch.h"
+#include "search/transposition.h"
+
+namespace quintar {
+
+namespace {
+
+constexpr int kDiagonalRaySlots = 13;
+constexpr int kStraightRaySlots = 14;
+
+// A cell holds a piece of the colour opposite to `side`.
+inline bool IsEnemy(Piece p, Color side) {
+  return p != kEmpty && p != kBorder && (p & kWhiteBit) != side;
+}
+
+// A piece whose pin line is `pin` may move along direction d.
+inline bool PinAllows(i16 pin, int d) { return pin == 0 || pin == d || pin == -d; }
+
+// The third rank (1..8) of a side: the square a double step passes over.
+inline int ThirdRank(Color side) { return side == kWhite ? 3 : 6; }
+
+// A pawn of the side to move on square s can step or capture.
+bool PawnHasMove(Square s, Color m) {
+  const i16 pin = pinDirection[s];
+  if (PinAllows(pin, 16) && board[pawnPushTargets[m][s][0]] == kEmpty) return true;
+  for (int j = 0; j < 2; ++j) {
+    const int d = pawnCaptureDirections[m][j];
+    const Square t = pawnCaptureTargets[m][s][j];
+    if (!PinAllows(pin, d)) continue;
+    if (t == epSquareHistory[ply]) {
+      if (EnPassantIsLegal(s, t)) return true;
+    } else if (IsEnemy(board[t], m)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool KnightHasMove(Square s, Color m) {
+  if (pinDirection[s] != 0) return false;
+  for (Square t : knightTargets[s]) {
+    if (t == 0) break;
+    if (board[t] == kEmpty || IsEnemy(board[t], m)) return true;
+  }
+  return false;
+}
+
+// A slider has a move when the first square of a direction its pin allows
+// is empty or holds an enemy piece.
+bool SliderHasMove(Square s, Piece piece, Color m) {
+  const i16 pin = pinDirection[s];
+  if (piece & kDiagonalSliders) {
+    for (int i = 0; i < 4; ++i) {
+      const Square t = bishopRays[s][i][0];
+      if (t != 0 && PinAllows(pin, diagonalDirections[i]) &&
+          (board[t] == kEmpty || IsEnemy(board[t], m)))
+        return true;
+    }
+  }
+  if (piece & kStraightSliders) {
+    for (int i = 0; i < 4; ++i) {
+      const Square t = rookRays[s][i][0];
+      if (t != 0 && PinAllows(pin, straightDirections[i]) &&
+          (board[t] == kEmpty || IsEnemy(board[t], m)))
+        return true;
+    }
+  }
+  return false;
+}
+
+// Not in check: the first piece of the list that has a move decides.
+bool HasMoveOutOfCheck(Color m) {
+  for (int slot = 0; slot < pieceCount[m]; ++slot) {
+    const Square s = pieceList[m][slot].square;
+    const Piece piece = pieceList[m][slot].piece;
+    if (piece & kPawn) {
+      if (PawnHasMove(s, m)) return true;
+    } else if (piece & kKnight) {
+      if (KnightHasMove(s, m)) return true;
+    } else if (piece & kKing) {
+      if (HasKingMove(s)) return true;
+    } else if (SliderHasMove(s, piece, m)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The first piece among `count` slots of a ray is a piece of side m of the
+// given kind, or its queen, whose pin lets it move along direction d.
+bool SliderOnRay(int count, const Square* ray, Color m, Piece kind, int d) {
+  RayHit hit{};
+  if (!FirstPieceOnRay(count, ray, &hit)) return false;
+  if (hit.piece != (m | kind) && hit.piece != (m | kQueen)) return false;
+  return PinAllows(pinDirection[hit.square], d);
+}
+
+// One checker: capture it, block it, or step the king away.
+bool HasMoveInSingleCheck(Color m) {
+  const Color o = !m;
+  const Square king = kingSquare[m];
+  const Square c = checkers[0].square;
+  const int b = checkers[0].direction;
+  const Piece ownPawn = static_cast<Piece>(m | kPawn);
+
+  // Pawn captures of the checker.
+  for (int j = 0; j < 2; ++j) {
+    const int d = pawnCaptureDirections[o][j];
+    const Square e = pawnCaptureTargets[o][c][j];
+    if (d == -b || e == 0) continue;
+    if (board[e] == ownPawn && PinAllows(pinDirection[e], d)) return true;
+  }
+
+  // En passant of a checking pawn that has just made its double step.
+  const int behind = m == kWhite ? 16 : -16;
+  if (epSquareHistory[ply] == c + behind) {
+    const int rightLine = m == kWhite ? 15 : 17;
+    const int leftLine = m == kWhite ? 17 : 15;
+    if (board[c + 1] == ownPawn && PinAllows(pinDirection[c + 1], rightLine)) return true;
+    if (board[c - 1] == ownPawn && PinAllows(pinDirection[c - 1], leftLine)) return true;
+  }
+
+  // Knight captures.
+  for (Square g : knightTargets[c]) {
+    if (g == 0) break;
+    if (board[g] == (m | kKnight) && pinDirection[g] == 0) return true;
+  }
+
+  // Captures along the diagonals and the lines.
+  for (int i = 0; i < 4; ++i) {
+    const int e = diagonalDirections[i];
+    if (e == -b) continue;
+    if (SliderOnRay(kDiagonalRaySlots, bishopRays[c][i], m, kBishop, e)) return true;
+  }
+  for (int i = 0; i < 4; ++i) {
+    const int e = straightDirections[i];
+    if (e == -b) continue;
+    if (SliderOnRay(kStraightRaySlots, rookRays[c][i], m, kRook, e)) return true;
+  }
+
+  // Blocks between a distant slider and the king.
+  if (b != 0 && king + b != c && HasInterposition(checkers[0])) return true;
+
+  return HasKingMove(king);
+}
+
+}  // namespace
+
+// The king of the side to move, on `square`, has a safe step, capture or
+// castling move; the king is lifted off the board for the attack tests and
+// put back before returning.
+bool HasKingMove(Square square) {
+  const Color m = sideToMove;
+  const Color o = !m;
+  const int b1 = checkers[0].direction;
+  const int b2 = checkers[1].direction;
+  board[kingSquare[m]] = kEmpty;
+
+  bool found = false;
+  auto tryStep = [&](Square t, int l) {
+    if (t == 0) return false;
+    const Piece p = board[t];
+    if (p == kEmpty) {
+      return l != b1 && l != b2 && l != -b1 && l != -b2 && !IsSquareAttacked(t, o);
+    }
+    if (IsEnemy(p, m)) return -l != b1 && -l != b2 && !IsSquareAttacked(t, o);
+    return false;
+  };
+  for (int i = 0; i < 4 && !found; ++i) found = tryStep(rookRays[square][i][0], straightDirections[i]);
+  for (int i = 0; i < 4 && !found; ++i)
+    found = tryStep(bishopRays[square][i][0], diagonalDirections[i]);
+
+  if (!found && timesInCheck == 0) {
+    const u8 rights = castlingHistory[ply];
+    const bool white = m == kWhite;
+    const u8 shortRight = white ? kWhiteShortRight : kBlackShortRight;
+    const u8 longRight = white ? kWhiteLongRight : kBlackLongRight;
+    const Square f = white ? kF1 : kF8, g = white ? kG1 : kG8;
+    const Square d = white ? kD1 : kD8, c = white ? kC1 : kC8, bSq = white ? kB1 : kB8;
+    if ((rights & shortRight) && board[f] == kEmpty && board[g] == kEmpty &&
+        !IsSquareAttacked(f, o) && !IsSquareAttacked(g, o)) {
+      found = true;
+    } else if ((rights & longRight) && board[d] == kEmpty && board[c] == kEmpty &&
+               board[bSq] == kEmpty && !IsSquareAttacked(d, o) && !IsSquareAttacked(c, o)) {
+      found = true;
+    }
+  }
+
+  board[kingSquare[m]] = static_cast<Piece>(m | kKing);
+  return found;
+}
+
+// Some piece of the side to move other than the king can move onto one of
+// the squares between its king and the sliding checker.
+bool HasInterposition(const Checker& checker) {
+  const Color m = sideToMove;
+  const Color o = !m;
+  const Square king = kingSquare[m];
+  const int b = checker.direction;
+  const Piece ownPawn = static_cast<Piece>(m | kPawn);
+
+  for (int d = king + b; d != checker.square; d += b) {
+    // A pawn step (or double step from the second rank) onto d.
+    Square f = pawnPushTargets[o][d][0];
+    if (board[f] == kEmpty && RankOf(f) == ThirdRank(m)) f = pawnPushTargets[o][f][0];
+    if (board[f] == ownPawn && PinAllows(pinDirection[f], 16)) return true;
+
+    for (Square g : knightTargets[d]) {
+      if (g == 0) break;
+      if (board[g] == (m | kKnight) && pinDirection[g] == 0) return true;
+    }
+    for (int k = 0; k < 4; ++k) {
+      if (SliderOnRay(kDiagonalRaySlots, bishopRays[d][k], m, kBishop, diagonalDirections[k]))
+        return true;
+    }
+    for (int k = 0; k < 4; ++k) {
+      if (SliderOnRay(kStraightRaySlots, rookRays[d][k], m, kRook, straightDirections[k]))
+        return true;
+    }
+  }
+  return false;
+}
+
+// The legal-move test over the current check and pin analysis.
+bool SideToMoveHasMove() {
+  const Color m = sideToMove;
+  if (timesInCheck == 0) return HasMoveOutOfCheck(m);
+  if (timesInCheck == 1) return HasMoveInSingleCheck(m);
+  if (timesInCheck == 2) return HasKingMove(kingSquare[m]);
+  return true;  // more checkers than a game allows: treated as movable
+}
+
+// Mate and stalemate are recognised without generating moves; in check with
+// a move the sentinel leaves no stand pat; otherwise material and
+// piece-square sums, pulled toward a table bound when one is supplied.
+i16 Evaluate(i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree) {
+  if (ttDepth == kTtProbeHere) {
+    TtResult entry;
+    if (TtProbe(&entry)) {
+      ttDepth = entry.depth;
+      ttFlag = entry.flag;
+      ttScore = entry.score;
+      ttSubtree = entry.subtree;
+    } else {
+      ttDepth = kTtNoEntry;
+      ttFlag = kTtFlagNone;
+      ttScore = 0;
+      ttSubtree = 0;
+    }
+  }
+
+  FindChecksAndPins();
+  if (!SideToMoveHasMove()) {
+    if (timesInCheck > 0) return static_cast<i16>(ply - startPly - kMateValue);
+    return 0;
+  }
+  if (timesInCheck > 0) return kInCheckSentinel;
+
+  const Color m = sideToMove;
+  const Color o = !m;
+  i16 score = static_cast<i16>(pstSum[m] + materialSum[m] - pstSum[o] - materialSum[o]);
+
+  if (ttValue == 1 && ttDepth != kTtNoEntry) {
+    if (Keepmethod == kKeepBigAll) {
+      nodeCount += ttSubtree;
+      nodeCorrection += ttSubtree;
+    }
+    switch (ttFlag) {
+      case kTtFlagExact: score = ttScore; break;
+      case kTtFlagUpper: score = score < ttScore ? score : ttScore; break;
+      case kTtFlagLower: score = score > ttScore ? score : ttScore; break;
+      default: break;
+    }
+  }
+  return score;
+}
+
+}  // namespace quintar

@@ -1,0 +1,333 @@
+#include "search/alphabeta.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "board/attacks.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "eval/evaluate.h"
+#include "search/ordering.h"
+#include "search/output.h"
+#include "search/quiesce.h"
+#include "search/rootsearch.h"
+#include "search/timecontrol.h"
+#include "search/transposition.h"
+
+namespace quintar {
+
+namespace {
+
+constexpr int kFiftyMovePlies = 100;
+constexpr i32 kExtensionBudgetMs = 3000;
+constexpr i16 kDeepTroubleScore = -1000;
+constexpr int kTroubleDepthLimit = 10;
+
+inline i16 Negate(int v) { return static_cast<i16>(-v); }
+
+// Repetition of the current key since the last irreversible move, or fifty
+// moves without one.
+bool IsDrawByRule() {
+  const int last = lastIrreversibleHistory[ply];
+  if (ply - last >= kFiftyMovePlies) return true;
+  const HashKey& key = hashHistory[ply];
+  for (int p = ply - 2; p >= last; p -= 2) {
+    if (SameKey(hashHistory[p], key)) return true;
+  }
+  return false;
+}
+
+// A table move fits the board: its piece belongs to the side to move and its
+// destination agrees with what it claims to capture.
+bool TableMoveFits(const Move& move) {
+  const Piece mover = board[move.from];
+  if (mover == kEmpty || mover == kBorder || (mover & kWhiteBit) != sideToMove) return false;
+  const Piece target = board[move.to];
+  if (move.captured == 0) return target == kEmpty;
+  if (target == kEmpty) return (move.kind & kindEnPassant) != 0;
+  return target != kBorder && (target & kWhiteBit) != sideToMove;
+}
+
+// Replaces the line in the slot by a single node for the move.
+void SetSingleMoveLine(MoveNode** pv, const Move& move) {
+  FreePath(*pv);
+  *pv = NewPathMove(move);
+}
+
+// Marks the first cell of a quiescence line with a leading dot.
+void MarkQuiescenceStart(MoveNode* node) {
+  if (node == nullptr || node->text[0] == '.') return;
+  std::memmove(node->text + 1, node->text, 6);
+  node->text[0] = '.';
+  node->text[7] = '\0';
+}
+
+// Takes the dot off a cell that now starts a full-width line. A promotion
+// gets its text written again, so that its promotion letter, which the dot
+// pushed out, comes back.
+void ClearQuiescenceMark(MoveNode* node) {
+  if (node->text[0] != '.') return;
+  if (node->move.promotion != 0) {
+    FormatMoveText(node->move, node->text);
+    return;
+  }
+  std::memmove(node->text, node->text + 1, 6);
+  node->text[6] = ' ';
+  node->text[7] = '\0';
+}
+
+// Null-window test of a move after the first: a line that beats `best`
+// replaces the one behind the first node of *pv and is re-searched with the
+// window (-16000, w) when it did not already reach beta. Returns whether the
+// move improves and its value in *value.
+bool TestMove(const Move& move, i8 childDepth, i16 alpha, i16 beta, i16 best, MoveNode** pv,
+              i16* value) {
+  MakeMove(move);
+  MoveNode* line = nullptr;
+  const i16 w = AlphaBeta(childDepth, Negate(alpha + 1), Negate(alpha), &line);
+  bool improves = false;
+  if (-w <= best || searchStop) {
+    FreePath(line);
+  } else {
+    improves = true;
+    FreePath((*pv)->next);
+    (*pv)->next = line;
+    *value = (-w < beta) ? Negate(AlphaBeta(childDepth, -kInfinity, w, &(*pv)->next)) : Negate(w);
+  }
+  UnmakeMove();
+  return improves;
+}
+
+}  // namespace
+
+// Fail-soft negamax below a root move with repetition and fifty-move draws,
+// table cut-offs, the previous best move and the table move first, null
+// windows after the first move, a check extension on long budgets, history
+// updates and a table store. On return *pv holds the node's best line.
+i16 AlphaBeta(i8 depth, i16 alpha, i16 beta, MoveNode** pv) {
+  const i16 alpha0 = alpha;
+  const u32 entryNodes = nodeCount;
+  u32 nodes0 = entryNodes;
+
+  // 1. Draw by repetition or by the fifty-move rule.
+  if (IsDrawByRule()) {
+    ++leafNodes;
+    nodeCount = nodes0 + 1;
+    return 0;
+  }
+
+  // At the end of the per-ply stacks no move is made: the node is a horizon.
+  if (ply >= kMaxSearchPly) depth = 0;
+
+  // 2. Table probe.
+  TtResult hit{};
+  i8 ttDepth = kTtNoEntry;
+  u8 ttFlag = kTtFlagNone;
+  i16 ttScore = 0;
+  u32 ttSubtree = 0;
+  if (transpo == 1 && TtProbe(&hit)) {
+    ttDepth = hit.depth;
+    ttFlag = hit.flag;
+    ttScore = hit.score;
+    ttSubtree = hit.subtree;
+
+    // 3. The stored move must fit the board (a key collision otherwise).
+    if (!TableMoveFits(hit.move)) {
+      char text[8];
+      FormatMoveText(hit.move, text);
+      std::printf("Illegal move: %s\n", text);
+      std::printf("Error (Illegal move): %s\n", text);
+      ++illegalTtMoves;
+      ttDepth = kTtNoEntry;
+      ttFlag = kTtFlagNone;
+      ttScore = 0;
+      ttSubtree = 0;
+    }
+  }
+  const Move tableMove = hit.move;
+
+  // 4. Table cut-off, or a narrower window.
+  if (ttValue == 1 && ttDepth >= depth) {
+    if (Keepmethod == kKeepBigAll) {
+      nodeCorrection += ttSubtree;
+      nodes0 += ttSubtree;
+      nodeCount = nodes0;
+    }
+    if (ttFlag == kTtFlagExact) {
+      ++leafNodes;
+      nodeCount = nodes0 + 1;
+      SetSingleMoveLine(pv, tableMove);
+      return ttScore;
+    }
+    if (ttFlag == kTtFlagLower) {
+      alpha = alpha0 > ttScore ? alpha0 : ttScore;
+    } else if (ttScore < beta) {
+      beta = ttScore;
+    }
+    if (alpha >= beta) {
+      ++leafNodes;
+      nodeCount = nodes0 + 1;
+      SetSingleMoveLine(pv, tableMove);
+      return ttScore;
+    }
+  }
+
+  // 5. Horizon: the quiescence search, handed the table result.
+  if (depth <= 0) {
+    const i16 v = Quiesce(alpha, beta, pv, ttDepth, ttScore, ttFlag, ttSubtree);
+    MarkQuiescenceStart(*pv);
+    return v;
+  }
+
+  // 6. Interior node.
+  ++interiorNodes;
+  nodeCount = nodes0 + 1;
+  i16 best = 0;
+  bool searched = false;
+  bool cutoff = false;
+  Move bestMove{};
+  const i8 childDepth = static_cast<i8>(depth - 1);
+
+  // 7. The move this node chose on the previous iteration.
+  bool refutationSearched = false;
+  Move refutation{};
+  if (ref == 1 && *pv != nullptr) {
+    MoveNode* first = *pv;
+    ClearQuiescenceMark(first);
+    refutation = first->move;
+    refutationSearched = true;
+    MakeMove(refutation);
+    const i16 v = Negate(AlphaBeta(childDepth, Negate(beta), Negate(alpha), &first->next));
+    UnmakeMove();
+    if (searchStop) return -kInfinity;
+    best = v;
+    bestMove = refutation;
+    searched = true;
+    if (v >= beta) {
+      cutoff = true;
+    } else if (v > alpha) {
+      alpha = v;
+    }
+  } else {
+    FreePath(*pv);
+    *pv = nullptr;
+  }
+
+  // 8. The table move, unless it is the refutation move.
+  bool tableMoveSearched = false;
+  if (!cutoff && ttMove == 1 && ttDepth >= 0 &&
+      !(refutationSearched && SameMove(tableMove, refutation))) {
+    tableMoveSearched = true;
+    if (!searched) {
+      *pv = NewPathMove(tableMove);
+      MakeMove(tableMove);
+      const i16 v = Negate(AlphaBeta(childDepth, Negate(beta), Negate(alpha), &(*pv)->next));
+      UnmakeMove();
+      if (searchStop) return -kInfinity;
+      best = v;
+      bestMove = tableMove;
+      searched = true;
+      if (v >= beta) {
+        cutoff = true;
+      } else if (v > alpha) {
+        alpha = v;
+      }
+    } else {
+      i16 v = 0;
+      if (TestMove(tableMove, childDepth, alpha, beta, best, pv, &v)) {
+        (*pv)->move = tableMove;
+        FormatMoveText(tableMove, (*pv)->text);
+        best = v;
+        bestMove = tableMove;
+        if (best >= beta) {
+          cutoff = true;
+        } else if (best > alpha) {
+          alpha = best;
+        }
+      }
+      if (searchStop) return -kInfinity;
+    }
+  }
+
+  if (!cutoff) {
+    // 9. Generate; no move is mate or stalemate.
+    Move* list = nullptr;
+    u8 count = 0;
+    GenerateMoves(&list, &count);
+    if (count == 0) {
+      ++leafNodes;
+      --interiorNodes;
+      const int distance = ply - startPly;
+      return IsSquareAttacked(kingSquare[sideToMove], !sideToMove)
+                 ? static_cast<i16>(distance - kMateValue)
+                 : 0;
+    }
+
+    // 10. Check extension on long budgets; a node in deep trouble limits the
+    // depth of the next root search.
+    if (moveTimeBudget > kExtensionBudgetMs && timesInCheck != 0) {
+      depth = static_cast<i8>(depth + 1);
+    }
+    if (best < kDeepTroubleScore) maxSearchDepth = kTroubleDepthLimit;
+    const i8 moveDepth = static_cast<i8>(depth - 1);
+
+    // 11. The generated moves, best first from the heap.
+    const int n = count;
+    if (n > 3) {
+      for (int k = n / 2 - 1; k >= 1; --k) SiftMoveHeap(list, k, n - 1);
+    }
+    for (int j = n - 1; j >= 0; --j) {
+      if (j > 0) SiftMoveHeap(list, 0, j);
+      const Move candidate = list[0];
+      const bool alreadySearched = (refutationSearched && SameMove(candidate, refutation)) ||
+                                   (tableMoveSearched && SameMove(candidate, tableMove));
+      if (!alreadySearched) {
+        bool improves = false;
+        bool freshNode = false;
+        i16 v = 0;
+        if (!searched) {
+          *pv = NewPathMove(candidate);
+          freshNode = true;
+          MakeMove(candidate);
+          v = Negate(AlphaBeta(moveDepth, Negate(beta), Negate(alpha), &(*pv)->next));
+          UnmakeMove();
+          improves = true;
+          searched = true;
+        } else {
+          improves = TestMove(candidate, moveDepth, alpha, beta, best, pv, &v);
+        }
+        if (searchStop) {
+          FreeMoveList(list);
+          return -kInfinity;
+        }
+        if (improves) {
+          if (!freshNode) {
+            (*pv)->move = candidate;
+            FormatMoveText(candidate, (*pv)->text);
+          }
+          best = v;
+          bestMove = candidate;
+          if (best >= beta) break;
+          if (best > alpha) alpha = best;
+        }
+      }
+      if (j > 0) list[0] = list[j];
+    }
+
+    // 12. Done with the list.
+    FreeMoveList(list);
+  }
+
+  // 13. History counter of a quiet best move.
+  AddHistoryBonus(sideToMove, bestMove, depth);
+
+  // 14. Store the result with the nodes counted below this node.
+  const u8 flag = best <= alpha0 ? kTtFlagUpper : (best >= beta ? kTtFlagLower : kTtFlagExact);
+  TtStore(depth, flag, bestMove, best, nodeCount - entryNodes);
+
+  // 15.
+  return best;
+}
+
+}  // namespace quintar

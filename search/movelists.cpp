@@ -1,0 +1,66 @@
+#include "search/movelists.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "board/makemove.h"
+
+namespace quintar {
+
+u16 allocatedMoveLists = 0;
+u16 allocatedPathMoves = 0;
+
+// Move lists and path nodes come straight from malloc: the blocks are small
+// enough for the allocator's per-thread caches, and the sanitizer build
+// sees every block.
+
+void AllocationFailure() {
+  std::printf("ERROR: malloc van ptr mislukt\n");
+  std::exit(0);
+}
+
+Move* AllocateMoveList(int count) {
+  Move* block = static_cast<Move*>(std::malloc(sizeof(Move) * static_cast<size_t>(count)));
+  if (block == nullptr) AllocationFailure();
+  ++allocatedMoveLists;
+  return block;
+}
+
+void FreeMoveList(Move* list) {
+  std::free(list);
+  --allocatedMoveLists;
+}
+
+MoveNode* NewPathMove(const Move& move) {
+  MoveNode* node = static_cast<MoveNode*>(std::malloc(sizeof(MoveNode)));
+  if (node == nullptr) AllocationFailure();
+  node->next = nullptr;
+  ++allocatedPathMoves;
+  FormatMoveText(move, node->text);
+  node->move = move;
+  return node;
+}
+
+// Frees the node and the rest of its chain, one count per node.
+void FreePath(MoveNode* node) {
+  while (node != nullptr) {
+    MoveNode* next = node->next;
+    std::free(node);
+    --allocatedPathMoves;
+    node = next;
+  }
+}
+
+// Eight-character cells, six to a line; continuation lines are indented by
+// 21 blanks and the last line is filled up to six cells.
+void PrintPath(const MoveNode* node) {
+  if (node == nullptr) return;
+  int i = 0;
+  for (; node != nullptr; node = node->next, ++i) {
+    if (i != 0 && i % 6 == 0) std::printf("\n%21s", "");
+    std::printf("%-8s", node->text);
+  }
+  for (int blank = (6 - i % 6) % 6; blank > 0; --blank) std::printf("%8s", "");
+}
+
+}  // namespace quintar

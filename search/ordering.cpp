@@ -1,0 +1,90 @@
+#include "search/ordering.h"
+
+#include <cstring>
+#include <utility>
+
+#include "board/position.h"
+
+namespace quintar {
+
+u16 historyTable[2][153][153];
+
+namespace {
+
+inline bool Worse(const Move& a, const Move& b) { return CompareMoves(a, b) < 0; }
+inline bool Better(const Move& a, const Move& b) { return CompareMoves(a, b) > 0; }
+
+}  // namespace
+
+// The reply on the square where the last move landed first, then the larger
+// promotion, the larger victim, the smaller mover and the larger history
+// counter; 0 when no rule separates the two.
+int CompareMoves(const Move& a, const Move& b) {
+  const bool aLast = a.to == lastToSquare;
+  const bool bLast = b.to == lastToSquare;
+  if (aLast != bLast) return aLast ? 1 : -1;
+  if (!aLast) {
+    if (a.promotion != b.promotion) return a.promotion > b.promotion ? 1 : -1;
+    if (a.captured != b.captured) return a.captured > b.captured ? 1 : -1;
+  }
+  const Piece moverA = board[a.from];
+  const Piece moverB = board[b.from];
+  if (moverA != moverB) return moverA < moverB ? 1 : -1;
+  const u16 historyA = historyTable[sideToMove][a.from][a.to];
+  const u16 historyB = historyTable[sideToMove][b.from][b.to];
+  if (historyA != historyB) return historyA > historyB ? 1 : -1;
+  return 0;
+}
+
+// Heap sort over a heap whose top is the worst move: index 0 is left out of
+// the build and joins in the first pass of the drain, which moves the worst
+// remaining move to the end each time, so the list ends best first.
+void SortRootMoves(Move* list, int n) {
+  for (int r = n / 2 - 1; r >= 1; --r) SiftRootMoves(list, r, n - 1);
+  for (int i = n - 1; i >= 1; --i) {
+    SiftRootMoves(list, 0, i);
+    std::swap(list[0], list[i]);
+  }
+}
+
+// Sifts list[r] down within list[0..last] so that the worse move rises;
+// ties keep the left child and stop the sift.
+void SiftRootMoves(Move* list, int r, int last) {
+  const Move x = list[r];
+  for (;;) {
+    int c = 2 * r + 1;
+    if (c > last) break;
+    if (c < last && Worse(list[c + 1], list[c])) ++c;
+    if (!Worse(list[c], x)) break;
+    list[r] = list[c];
+    r = c;
+  }
+  list[r] = x;
+}
+
+// The same sift with the better move rising, for the searches' heaps.
+void SiftMoveHeap(Move* list, int r, int last) {
+  const Move x = list[r];
+  for (;;) {
+    int c = 2 * r + 1;
+    if (c > last) break;
+    if (c < last && Better(list[c + 1], list[c])) ++c;
+    if (!Better(list[c], x)) break;
+    list[r] = list[c];
+    r = c;
+  }
+  list[r] = x;
+}
+
+void ClearHistory() { std::memset(historyTable, 0, sizeof historyTable); }
+
+// Adds 2^depth to the counter of a move without the capture bit; the sum
+// wraps at 16 bits and depths of 16 or more add nothing.
+void AddHistoryBonus(Color side, const Move& move, int depth) {
+  if (move.kind & kindCapture) return;
+  const u16 bonus = (depth >= 0 && depth < 16) ? static_cast<u16>(1u << depth) : 0;
+  u16& counter = historyTable[side][move.from][move.to];
+  counter = static_cast<u16>(counter + bonus);
+}
+
+}  // namespace quintar

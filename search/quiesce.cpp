@@ -1,0 +1,126 @@
+#include "search/quiesce.h"
+
+#include "board/makemove.h"
+#include "board/position.h"
+#include "board/quiescegen.h"
+#include "eval/evaluate.h"
+#include "search/ordering.h"
+#include "search/output.h"
+#include "search/transposition.h"
+
+namespace quintar {
+
+namespace {
+
+// A node that returns its stand pat keeps no line.
+inline i16 StandPatLeaf(MoveNode** pv, i16 stand) {
+  ++leafNodes;
+  ++nodeCount;
+  FreePath(*pv);
+  *pv = nullptr;
+  return stand;
+}
+
+// Material and piece-square balance of the side to move, for a node at the
+// end of the stacks that stands in check (where the evaluation gives the
+// sentinel instead of a score).
+inline i16 StaticBalance() {
+  const Color m = sideToMove;
+  const Color o = !m;
+  return static_cast<i16>(pstSum[m] + materialSum[m] - pstSum[o] - materialSum[o]);
+}
+
+}  // namespace
+
+// Fail-soft search of captures and step promotions (every evasion in
+// check) above the stand pat, with the previous best move of this node
+// tried first. On return *pv holds the best line, or null after a stand pat.
+i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFlag,
+            u32 ttSubtree) {
+  // 1. Stand pat from the evaluation (which also recognises mate and
+  // stalemate and leaves the check and pin analysis for the generator).
+  const i16 stand = Evaluate(ttDepth, ttScore, ttFlag, ttSubtree);
+
+  // At the end of the per-ply stacks no move is made: the node is a leaf.
+  if (ply >= kMaxSearchPly) {
+    return StandPatLeaf(pv, stand == kInCheckSentinel ? StaticBalance() : stand);
+  }
+
+  // 2. Cut-off by the stand pat.
+  if (stand >= beta) return StandPatLeaf(pv, stand);
+
+  // 3. Raise alpha and generate; a quiet position returns the stand pat.
+  if (stand > alpha) alpha = stand;
+  Move* list = nullptr;
+  u8 count = 0;
+  GenerateQuiescenceMoves(&list, &count);
+  if (count == 0) return StandPatLeaf(pv, stand);
+
+  // 4. Interior quiescence node.
+  ++interiorNodes;
+  ++quiesNodes;
+  ++nodeCount;
+  i16 best = stand;
+  bool refutationSearched = false;
+  Move refutation{};
+
+  // 5. The move this node chose before, searched first.
+  if (ref == 1 && *pv != nullptr) {
+    MoveNode* first = *pv;
+    refutation = first->move;
+    MakeMove(refutation);
+    const i16 v = static_cast<i16>(-Quiesce(static_cast<i16>(-beta), static_cast<i16>(-alpha),
+                                            &first->next, kTtProbeHere, 0, 0, 0));
+    UnmakeMove();
+    refutationSearched = true;
+    if (v > stand) {
+      best = v;
+      if (v >= beta) {
+        FreeMoveList(list);
+        return v;
+      }
+      if (v > alpha) alpha = v;
+    } else {
+      FreePath(*pv);
+      *pv = nullptr;
+    }
+  } else {
+    FreePath(*pv);
+    *pv = nullptr;
+  }
+
+  // 6. The other moves, best first from the heap.
+  const int n = count;
+  if (n > 3) {
+    for (int k = n / 2 - 1; k >= 1; --k) SiftMoveHeap(list, k, n - 1);
+  }
+  for (int j = n - 1; j >= 0; --j) {
+    if (j > 0) SiftMoveHeap(list, 0, j);
+    const Move candidate = list[0];
+    if (!(refutationSearched && SameMove(candidate, refutation))) {
+      MoveNode* line = nullptr;
+      MakeMove(candidate);
+      const i16 v = static_cast<i16>(
+          -Quiesce(static_cast<i16>(-beta), static_cast<i16>(-alpha), &line, kTtProbeHere, 0, 0, 0));
+      UnmakeMove();
+      if (v > best) {
+        FreePath(*pv);
+        MoveNode* node = NewPathMove(candidate);
+        node->next = line;
+        *pv = node;
+        best = v;
+        if (best >= beta) break;
+        if (best > alpha) alpha = best;
+      } else {
+        FreePath(line);
+      }
+    }
+    if (j > 0) list[0] = list[j];
+  }
+
+  // 7. Done with the list.
+  FreeMoveList(list);
+  return best;
+}
+
+}  // namespace quintar

@@ -1,0 +1,269 @@
+#include "search/rootsearch.h"
+
+#include <cstdio>
+
+#include "board/attacks.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "engine/commandloop.h"
+#include "engine/config.h"
+#include "engine/engineturn.h"
+#include "eval/evalparams.h"
+#include "eval/evaluate.h"
+#include "search/alphabeta.h"
+#include "search/movelists.h"
+#include "search/ordering.h"
+#include "search/output.h"
+#include "search/quiesce.h"
+#include "search/timecontrol.h"
+#include "search/transposition.h"
+
+namespace quintar {
+
+u16 startPly = 0;
+u8 searchStop = 0;
+int mateFound = 0;
+int maxSearchDepth = 80;
+double lastLoopSeconds = 0.0;
+
+namespace {
+
+constexpr i32 kLongBudgetMs = 3000;
+constexpr int kLongBudgetDepth = 96;
+constexpr int kBareSideDepth = 10;
+constexpr u16 kMaxStartPly = 455;
+constexpr i16 kHopeless = kHopelessScore;
+constexpr float kAnnouncedMate = 9999.0f;
+
+inline i16 Negate(int v) { return static_cast<i16>(-v); }
+
+bool TimeIsUp() { return ReadClockMs() >= searchDeadline; }
+
+// The thinking line of an iteration's first root move (and its whisper in
+// ICS mode), while thinking output is on.
+void ReportIteration(int depth, int value, const MoveNode* path) {
+  if (!postThinking) return;
+  PrintThinkingLine(depth, value, path);
+  if (icsMode) PrintKibitzLine(depth, value, path);
+}
+
+// A stored root move fits the board: its piece is the side to move's, and
+// its destination agrees with what it claims to capture.
+bool RootCandidateFits(const Move& move) {
+  const Piece mover = board[move.from];
+  if (mover == kEmpty || mover == kBorder || (mover & kWhiteBit) != sideToMove) return false;
+  const Piece target = board[move.to];
+  if (move.captured == 0) return target == kEmpty;
+  if (target == kEmpty) return (move.kind & kindEnPassant) != 0;
+  return target != kBorder && (target & kWhiteBit) != sideToMove;
+}
+
+// Moves entry k of both arrays to the front, the entries before it one
+// place up.
+void MoveToFront(Move* list, MoveNode** paths, int k) {
+  const Move move = list[k];
+  MoveNode* path = paths[k];
+  for (int i = k; i > 0; --i) {
+    list[i] = list[i - 1];
+    paths[i] = paths[i - 1];
+  }
+  list[0] = move;
+  paths[0] = path;
+}
+
+}  // namespace
+
+// Iterative deepening over the ordered root moves: the first with an
+// aspiration window of one pawn, the others with a null window and a
+// re-search when they beat it. Stops on time, on a mate as short as the
+// depth, on a hopeless score, at the depth limit or on a stop request; the
+// best move (from 0 when there is none) and its score come back through the
+// arguments, and the result is stored in the table.
+void RootSearch(i8 depth, Move* best, i16* score) {
+  // 1-5. Clock and deadline, stop request, root side.
+  searchStartMs = ReadClockMs();
+  searchDeadline = searchStartMs + moveTimeBudget;
+  movesGenerated = generatorCalls = 0;
+  mateFound = 0;
+  if (moveNowRequest) {
+    moveNowRequest = 0;
+    searchStop = 1;
+  } else {
+    searchStop = 0;
+  }
+  searchStartTime = ReadClockSeconds();
+  engineColor = sideToMove;
+
+  // 6-7. Empty paths and counters.
+  MoveNode* rootPaths[kMoveBufferSize] = {};
+  quiesNodes = leafNodes = interiorNodes = nodeCorrection = nodeCount = 0;
+  ttWrites = ttReads = ttHits = ttCollisions = 0;
+  illegalTtMoves = 0;
+  lastLoopSeconds = 0.0;
+
+  // 8. Depth clamp: long budgets go deeper, a bare or pawns-only side to
+  // move on a short budget stays shallow.
+  if (moveTimeBudget >= kLongBudgetMs) {
+    maxSearchDepth = kLongBudgetDepth;
+  } else if ((sideToMove == kWhite && (whiteBareKing || whitePawnsOnly)) ||
+             (sideToMove == kBlack && (blackBareKing || blackPawnsOnly))) {
+    maxSearchDepth = kBareSideDepth;
+  }
+
+  // 9. Depth 0: a quiescence search only, no move and no output.
+  if (depth == 0) {
+    BuildEvalTables();
+    Quiesce(-kInfinity, kInfinity, &rootPaths[0], kTtProbeHere, 0, 0, 0);
+    FreePath(rootPaths[0]);
+    *best = Move{};
+    return;
+  }
+
+  // 10-11. Depth limit and the ply that mate distances count from.
+  const i8 limit = static_cast<i8>(depth < maxSearchDepth ? depth : maxSearchDepth);
+  startPly = ply;
+  if (ply > kMaxStartPly) {
+    std::printf("Warning: startPly too big!\n");
+    startPly = kMaxStartPly;
+  }
+  if (transpo == 1 && showHashStats) {
+    std::printf("[%lu positions remaining in transposition table]\n",
+                static_cast<unsigned long>(TtFilledCount()));
+  }
+
+  // 12-15. Fresh history, working tables, the root moves.
+  ClearHistory();
+  BuildEvalTables();
+  Move* list = nullptr;
+  u8 count = 0;
+  GenerateMoves(&list, &count);
+  const int n = count;
+
+  // 16. No legal move: the game is over and the engine stops playing.
+  if (n == 0) {
+    if (!IsSquareAttacked(kingSquare[sideToMove], !sideToMove)) {
+      std::printf("1/2-1/2 {Stalemate}\n");
+    } else if (lastMoveScore == kAnnouncedMate || lastMoveScore == -kAnnouncedMate) {
+      std::printf(sideToMove == kBlack ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
+    }
+    engineColor = 0;
+    moveNowRequest = 1;
+    forceMode = 1;
+    *best = Move{};
+    return;
+  }
+
+  // 17-19. Order the moves, then put a fitting stored move in front.
+  SortRootMoves(list, n);
+  if (transpo == 1) {
+    TtResult hit{};
+    if (TtProbe(&hit)) {
+      if (!RootCandidateFits(hit.move)) {
+        char text[8];
+        FormatMoveText(hit.move, text);
+        std::printf("Illegal move: %s\n", text);
+        illegalTtMoves = 1;
+      } else if (ttMove == 1) {
+        for (int k = 0; k < n; ++k) {
+          if (SameMove(list[k], hit.move)) {
+            MoveToFront(list, rootPaths, k);
+            break;
+          }
+        }
+      }
+    }
+  }
+
+  // 20. One path per root move.
+  for (int k = 0; k < n; ++k) rootPaths[k] = NewPathMove(list[k]);
+
+  // 21. Iterative deepening.
+  const i16 pawn = static_cast<i16>(pieceValue[kWhiteBit | kPawn]);
+  i16 value = *score;
+  i16 lastValue = 0;
+  int d = 1;
+  for (; d <= limit; ++d) {
+    ++nodeCount;
+    ++interiorNodes;
+    if (TimeIsUp()) {
+      searchStop = 1;
+      value = lastValue;
+      break;
+    }
+
+    for (int i = 0; i < n; ++i) {
+      const Move move = list[i];
+      const i8 childDepth = static_cast<i8>(d - 1);
+      MakeMove(move);
+      if (i == 0) {
+        // The best move so far, in the aspiration window.
+        const i16 a = d == 1 ? Negate(kInfinity) : static_cast<i16>(value - pawn);
+        const i16 b = d == 1 ? kInfinity : static_cast<i16>(value + pawn);
+        const i16 v = Negate(AlphaBeta(childDepth, Negate(b), Negate(a), &rootPaths[0]->next));
+        lastValue = v;
+        if (searchStop) {
+          if (d == 1) value = 0;
+          ReportIteration(d, v, rootPaths[0]);
+        } else if (v >= b) {
+          ReportIteration(d, v, rootPaths[0]);
+          value = Negate(AlphaBeta(childDepth, Negate(kInfinity), Negate(v), &rootPaths[0]->next));
+        } else if (v <= a) {
+          ReportIteration(d, v, rootPaths[0]);
+          value = Negate(AlphaBeta(childDepth, Negate(v), kInfinity, &rootPaths[0]->next));
+        } else {
+          value = v;
+          ReportIteration(d, v, rootPaths[0]);
+        }
+      } else {
+        // A null window around the best score; a move that beats it is
+        // re-searched and becomes the first.
+        const i16 v = Negate(
+            AlphaBeta(childDepth, Negate(value + 1), Negate(value), &rootPaths[i]->next));
+        lastValue = v;
+        if (v > value && !searchStop) {
+          value = Negate(AlphaBeta(childDepth, Negate(kInfinity), Negate(v), &rootPaths[i]->next));
+          MoveToFront(list, rootPaths, i);
+        }
+      }
+      UnmakeMove();
+
+      if (TimeIsUp()) searchStop = 1;
+      if (searchStop) break;
+      // A mate as short as the iteration cannot be improved on.
+      if (value == kMateValue - d) {
+        mateFound = 1;
+        if (!analyzeMode) {
+          if (postThinking) std::printf("--> Shortest mate found, stop searching\n");
+          searchStop = 1;
+          break;
+        }
+      }
+    }
+
+    lastLoopSeconds = ReadClockSeconds() - searchStartTime;
+    AddHistoryBonus(sideToMove, list[0], d);
+    if (!analyzeMode && value <= kHopeless) {
+      if (postThinking) std::printf("--> Best value loses, stop searching\n");
+      searchStop = 1;
+      break;
+    }
+    if (TimeIsUp()) searchStop = 1;
+    if (searchStop) break;
+  }
+
+  // 22. The best move; the lists and paths are released.
+  *best = list[0];
+  FreeMoveList(list);
+  for (MoveNode*& path : rootPaths) {
+    if (path != nullptr) FreePath(path);
+    path = nullptr;
+  }
+
+  // 23. Statistics and the root's table store, for the iteration reached.
+  const u32 storeNodes = nodeCount;
+  PrintSearchStatistics(*best, value, d - 1, storeNodes);
+  *score = value;
+}
+
+}  // namespace quintar

@@ -1,0 +1,18 @@
+// Root search with iterative deepening.
+#pragma once
+
+#include "board/types.h"
+
+namespace quintar {
+
+extern u16 startPly;
+extern u8 searchStop;
+extern int mateFound;
+extern int maxSearchDepth;
+// Elapsed seconds at the end of the last move loop (for the n/s figure).
+extern double lastLoopSeconds;
+
+// Chooses the move of the side to move; best->from == 0 means none.
+void RootSearch(i8 depth, Move* best, i16* score);
+
+}  // namespace quintar

@@ -1,0 +1,64 @@
+#include "search/timecontrol.h"
+
+#include <sys/time.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace quintar {
+
+i32 moveTimeBudget = 0;
+int levelMoves = 40;
+int clockTime = 0;
+int levelIncrement = 0;
+int movesToControl = 0;
+int timeAdjust = 70;
+int opponentTime = 0;
+i64 searchStartMs = 0;
+i64 searchDeadline = 0;
+double searchStartTime = 0.0;
+
+namespace {
+
+// One reading of the wall clock as whole seconds and a millisecond part.
+void ReadClock(i64* seconds, i64* milliseconds) {
+  timeval now{};
+  gettimeofday(&now, nullptr);
+  *seconds = static_cast<i64>(now.tv_sec);
+  *milliseconds = static_cast<i64>(now.tv_usec / 1000);
+}
+
+}  // namespace
+
+// Milliseconds since the epoch, from one clock reading; 64 bits, so neither
+// the clock nor a deadline built on it wraps.
+i64 ReadClockMs() {
+  i64 seconds = 0, milliseconds = 0;
+  ReadClock(&seconds, &milliseconds);
+  return seconds * 1000 + milliseconds;
+}
+
+// Seconds since the epoch with the milliseconds as the fraction.
+double ReadClockSeconds() {
+  i64 seconds = 0, milliseconds = 0;
+  ReadClock(&seconds, &milliseconds);
+  return static_cast<double>(seconds) + static_cast<double>(milliseconds) / 1000.0;
+}
+
+// The share 1 / (100 - timeAdjust) of the remaining clock (centiseconds,
+// times 10 for milliseconds), plus the increment and a tenth of the moves
+// left to the control. A timeAdjust of 100 divides by 1 instead of 0, and a
+// result outside the 32-bit range is clamped to it.
+i32 BudgetFromClock(int centiseconds) {
+  i64 divisor = 100 - static_cast<i64>(timeAdjust);
+  if (divisor == 0) divisor = 1;
+  i64 budget = (static_cast<i64>(centiseconds) / divisor) * 10 +
+               static_cast<i64>(levelIncrement) * 1000 + movesToControl / 10;
+  constexpr i64 kLowest = std::numeric_limits<i32>::min();
+  constexpr i64 kHighest = std::numeric_limits<i32>::max();
+  if (budget < kLowest) budget = kLowest;
+  if (budget > kHighest) budget = kHighest;
+  return static_cast<i32>(budget);
+}
+
+}  // namespace quintar

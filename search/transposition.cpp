@@ -1,0 +1,283 @@
+#include "search/transposition.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "board/geometry.h"
+#include "board/position.h"
+#include "search/movelists.h"
+#include "search/rootsearch.h"
+
+namespace quintar {
+
+u8 transpo = 0, ref = 0, nrTtBits = 0, twoLevelTable = 0, ttValue = 0, ttMove = 0,
+   timeStamp = 0, useFlag = 0;
+u8 Keepmethod = kKeepNew;
+u16 ageLimit = 0;
+int useNewFlag = 0, useBig1Flag = 1, useBigAllFlag = 0, useDeepFlag = 0, useOldFlag = 0;
+int requestedTtBits = 0;
+
+TtEntry* transpositionTable = nullptr;
+u32 ttReads = 0, ttHits = 0, ttWrites = 0, ttCollisions = 0;
+
+namespace {
+
+constexpr u16 kAgeLimit = 720;
+constexpr u32 kFlagMask = 3;
+constexpr int kDepthShift = 2;
+constexpr u32 kDepthMask = 31;
+constexpr u32 kScoreMask = 0x7FFF;
+// The largest size the 32-bit slot arithmetic handles; the options and
+// configuration keys ask for at most 23 bits.
+constexpr int kMaxTtBits = 31;
+
+constexpr const char* kKeepNames[] = {"New", "Old", "Deep", "Big1", "BigAll"};
+
+const char* TrueFalse(u8 flag) { return flag ? "true" : "false"; }
+
+u32 FirstLevelSize() { return u32{1} << nrTtBits; }
+
+u32 StoredDepth(const TtEntry& entry) { return (entry.checkAndInfo >> kDepthShift) & kDepthMask; }
+
+// The verification bits above the index agree with the key's low half, and
+// the high half is the same.
+bool HoldsPosition(const TtEntry& entry, const HashKey& key) {
+  return entry.keyHigh == key.high && (entry.checkAndInfo >> nrTtBits) == (key.low >> nrTtBits);
+}
+
+void UnpackEntry(const TtEntry& entry, TtResult* result) {
+  const u32 info = entry.checkAndInfo;
+  const u32 packed = entry.moveAndScore;
+  result->depth = static_cast<i8>((info >> kDepthShift) & kDepthMask);
+  result->flag = static_cast<u8>(info & kFlagMask);
+  result->subtree = entry.subtreeNodes;
+
+  Move& move = result->move;
+  move.from = index64ToSquare[(packed >> 26) & 63];
+  move.to = index64ToSquare[(packed >> 20) & 63];
+  move.kind = indexToKind[(packed >> 15) & 7];
+  move.promotion = (move.kind & kindPromotion)
+                       ? static_cast<u8>(indexToPromotionType[(packed >> 18) & 3] | sideToMove)
+                       : 0;
+  if (move.kind & kindCapture) {
+    move.captured = (move.kind & kindEnPassant) ? static_cast<u8>((!sideToMove) | kPawn)
+                                                : board[move.to];
+  } else {
+    move.captured = 0;
+  }
+
+  // Mate scores are stored as seen from the node that stored them; read
+  // deeper in the tree they are one ply farther away per ply.
+  int score = static_cast<int>(packed & kScoreMask) - kTtScoreBias;
+  const int distance = static_cast<int>(ply) - static_cast<int>(startPly);
+  if (score >= 9900) score -= distance;
+  if (score <= -9900) score += distance;
+  result->score = static_cast<i16>(score);
+}
+
+}  // namespace
+
+// Chooses the settings and the replacement policy, prints them, and replaces
+// the table by a fresh cleared block of 2^R entries (R the requested bits,
+// 19 by default). A table too small for the verification bits ends the
+// process after the printout.
+void InitTranspositionTable() {
+  const int bits = requestedTtBits != 0 ? requestedTtBits : kDefaultTtBits;
+  transpo = 1;
+  ref = 1;
+  twoLevelTable = 1;
+  ttValue = 1;
+  ttMove = 1;
+  timeStamp = 1;
+  useFlag = 1;
+  ageLimit = kAgeLimit;
+  if (useNewFlag) {
+    Keepmethod = kKeepNew;
+  } else if (useBig1Flag) {
+    Keepmethod = kKeepBig1;
+  } else if (useBigAllFlag) {
+    Keepmethod = kKeepBigAll;
+  } else if (useDeepFlag) {
+    Keepmethod = kKeepDeep;
+  } else if (useOldFlag) {
+    Keepmethod = kKeepOld;
+  }
+
+  std::printf("Choosing default transpo %d\n", transpo);
+  std::printf("Choosing default ref %d\n", ref);
+  std::printf("Choosing default nrTtBits %d\n", bits);
+  std::printf("Choosing default twoLevelTable %d\n", twoLevelTable);
+  std::printf("Choosing default ttValue %d\n", ttValue);
+  std::printf("Choosing default ttMove %d\n", ttMove);
+  std::printf("Choosing default timeStamp %d\n", timeStamp);
+  std::printf("Choosing default useFlag %d\n", useFlag);
+
+  std::printf("\nSettings\n");
+  std::printf("--------\n");
+  std::printf("Refutation table   : %s\n", TrueFalse(ref));
+  std::printf("Transposition table: %s\n", TrueFalse(transpo));
+  if (transpo == 1) {
+    std::printf("\nClearing entries with age %d ply\n", ageLimit + 1);
+    std::printf("Keepmethod   : %s\n", kKeepNames[Keepmethod]);
+    std::printf("TwoLevelTable: %s\n", TrueFalse(twoLevelTable));
+    std::printf("UseTtValue   : %s\n", TrueFalse(ttValue));
+    std::printf("UseTtMove    : %s\n", TrueFalse(ttMove));
+    std::printf("useFlag      : %s\n", TrueFalse(useFlag));
+    std::printf("timeStamp    : %s\n", TrueFalse(timeStamp));
+  }
+
+  if (bits < 1 || bits > kMaxTtBits) AllocationFailure();
+  const unsigned long entries = 1UL << bits;
+  std::printf("Initializing transposition table (%lu entries * %d)", entries,
+              static_cast<int>(sizeof(TtEntry)));
+  std::printf(" --> %lu bytes", entries * static_cast<unsigned long>(sizeof(TtEntry)));
+  std::fflush(stdout);
+  nrTtBits = static_cast<u8>(bits);
+  AllocateTranspositionTable();
+  std::printf("\n");
+
+  nrTtBits = static_cast<u8>(bits - 1);
+  if (nrTtBits < kMinNrTtBits) {
+    std::printf("\nERROR: nrTtBits must be at least %d.\n", kMinNrTtBits);
+    std::fflush(stdout);
+    std::exit(0);
+  }
+}
+
+// Releases the previous block and allocates 2^nrTtBits entries with every
+// flag cleared (nrTtBits still holds the full number of bits here).
+void AllocateTranspositionTable() {
+  std::free(transpositionTable);
+  transpositionTable = nullptr;
+  const std::size_t entries = std::size_t{1} << nrTtBits;
+  auto* block = static_cast<TtEntry*>(std::malloc(entries * sizeof(TtEntry)));
+  if (block == nullptr) AllocationFailure();
+  for (std::size_t i = 0; i < entries; ++i) block[i].checkAndInfo = 0;
+  transpositionTable = block;
+}
+
+// Looks the current position up in slot A and, in a two-level table, in
+// slot B; counts the slots read and the hits, and unpacks a hit with its
+// move rebuilt for the side to move and mate scores corrected by distance.
+bool TtProbe(TtResult* result) {
+  if (transpo == 0) return false;
+  const HashKey& key = hashHistory[ply];
+  const u32 size = FirstLevelSize();
+  const u32 index = key.low & (size - 1);
+  const TtEntry& first = transpositionTable[index];
+  if ((first.checkAndInfo & kFlagMask) == 0) {
+    ++ttReads;
+    return false;
+  }
+  const TtEntry* found = nullptr;
+  if (HoldsPosition(first, key)) {
+    ++ttReads;
+    found = &first;
+  } else if (twoLevelTable == 0) {
+    ++ttReads;
+    return false;
+  } else {
+    ttReads += 2;
+    const TtEntry& second = transpositionTable[index + size];
+    if ((second.checkAndInfo & kFlagMask) == 0 || !HoldsPosition(second, key)) return false;
+    found = &second;
+  }
+  ++ttHits;
+  UnpackEntry(*found, result);
+  return true;
+}
+
+// Packs the result for the current position and places it by the
+// replacement policy: the same position or an empty slot A always takes
+// it; otherwise the policy chooses between slot A (demoting A to B in a
+// two-level table), slot B and not storing at all.
+void TtStore(int depth, u8 flag, const Move& move, i16 score, u32 subtree) {
+  if (transpo == 0) return;
+  ++ttWrites;
+  const HashKey& key = hashHistory[ply];
+  const u32 size = FirstLevelSize();
+  const u32 index = key.low & (size - 1);
+  const u32 depthBits = depth < 0 ? 0u : (depth > 31 ? 31u : static_cast<u32>(depth));
+
+  TtEntry entry;
+  entry.checkAndInfo = (key.low & ~(size - 1)) | depthBits << kDepthShift | (flag & kFlagMask);
+  entry.keyHigh = key.high;
+  entry.moveAndScore = static_cast<u32>(squareToIndex64[move.from]) << 26 |
+                       static_cast<u32>(squareToIndex64[move.to]) << 20 |
+                       static_cast<u32>(promotionToIndex[move.promotion & 127]) << 18 |
+                       static_cast<u32>(kindToIndex[move.kind & 63]) << 15 |
+                       (static_cast<u32>(score + kTtScoreBias) & kScoreMask);
+  entry.subtreeNodes = subtree;
+  entry.searchStamp = static_cast<u8>(startPly & 0xFF);
+
+  TtEntry& first = transpositionTable[index];
+  if ((first.checkAndInfo & kFlagMask) == 0 || HoldsPosition(first, key)) {
+    first = entry;
+    return;
+  }
+  ++ttCollisions;
+  const u32 newDepth = static_cast<u32>(depth < 0 ? 0 : depth);
+
+  if (twoLevelTable == 1) {
+    TtEntry& second = transpositionTable[index + size];
+    bool takeFirst = false;
+    switch (Keepmethod) {
+      case kKeepDeep: takeFirst = !(StoredDepth(first) > newDepth); break;
+      case kKeepBig1:
+      case kKeepBigAll: takeFirst = !(subtree < first.subtreeNodes); break;
+      default: takeFirst = false; break;  // New, Old: A keeps its first owner
+    }
+    if (takeFirst) {
+      second = first;
+      first = entry;
+    } else {
+      second = entry;
+    }
+    return;
+  }
+
+  if (useFlag == 1 && flag == kTtFlagExact && (first.checkAndInfo & kFlagMask) != kTtFlagExact) {
+    first = entry;
+    return;
+  }
+  switch (Keepmethod) {
+    case kKeepNew: first = entry; break;
+    case kKeepDeep:
+      if (!(newDepth < StoredDepth(first))) first = entry;
+      break;
+    case kKeepBig1:
+    case kKeepBigAll:
+      if (!(subtree < first.subtreeNodes)) first = entry;
+      break;
+    default: break;  // Old: the slot keeps what it holds
+  }
+}
+
+// Entries in use among the slots the table has (both levels when two).
+u32 TtFilledCount() {
+  if (transpositionTable == nullptr) return 0;
+  const u32 slots = twoLevelTable == 1 ? FirstLevelSize() * 2 : FirstLevelSize();
+  u32 filled = 0;
+  for (u32 i = 0; i < slots; ++i) {
+    if ((transpositionTable[i].checkAndInfo & kFlagMask) != 0) ++filled;
+  }
+  return filled;
+}
+
+double TtFillPercentage() {
+  const u32 slots = twoLevelTable == 1 ? FirstLevelSize() * 2 : FirstLevelSize();
+  return static_cast<double>(TtFilledCount()) * 100.0 / static_cast<double>(slots);
+}
+
+// Expected number of keys, out of `count` random ones, that land on a slot
+// already taken: count - (1 - e^(-count/S)) * S.
+u32 TtExpectedCollisions(u32 count) {
+  const double slots =
+      static_cast<double>(twoLevelTable == 1 ? FirstLevelSize() * 2 : FirstLevelSize());
+  const double x = static_cast<double>(count);
+  const double expected = x - (1.0 - std::exp(-x / slots)) * slots;
+  return expected > 0.0 ? static_cast<u32>(expected) : 0;
+}
+
+}  // namespace quintar

@@ -1,0 +1,62 @@
+// The transposition table: 20-byte entries in one or two levels, five
+// replacement policies, probe/store counters and fill statistics.
+#pragma once
+
+#include "board/types.h"
+
+namespace quintar {
+
+struct TtEntry {
+  u32 checkAndInfo;  // flag (bits 0-1), depth (2-6), key bits above nrTtBits
+  u32 keyHigh;
+  u32 moveAndScore;  // from(26-31) to(20-25) promo(18-19) kind(15-17) score+16000
+  u32 subtreeNodes;
+  u8 searchStamp;
+};
+static_assert(sizeof(TtEntry) == 20, "a table entry is 20 bytes");
+
+constexpr u8 kTtFlagNone = 0;
+constexpr u8 kTtFlagExact = 1;
+constexpr u8 kTtFlagUpper = 2;
+constexpr u8 kTtFlagLower = 3;
+
+constexpr u8 kKeepNew = 0;
+constexpr u8 kKeepOld = 1;
+constexpr u8 kKeepDeep = 2;
+constexpr u8 kKeepBig1 = 3;
+constexpr u8 kKeepBigAll = 4;
+
+constexpr int kDefaultTtBits = 19;
+constexpr int kMinNrTtBits = 7;
+
+// Settings chosen by InitTranspositionTable.
+extern u8 transpo, ref, nrTtBits, twoLevelTable, ttValue, ttMove, timeStamp, useFlag;
+extern u8 Keepmethod;
+extern u16 ageLimit;
+// Policy flags set by the configuration file (Use_New ... Use_Old).
+extern int useNewFlag, useBig1Flag, useBigAllFlag, useDeepFlag, useOldFlag;
+// Size in bits of the next allocation; 0 means the default of 19.
+extern int requestedTtBits;
+
+extern TtEntry* transpositionTable;
+extern u32 ttReads, ttHits, ttWrites, ttCollisions;
+
+struct TtResult {
+  i8 depth;
+  u8 flag;
+  Move move;
+  i16 score;
+  u32 subtree;
+};
+
+void InitTranspositionTable();
+void AllocateTranspositionTable();
+// Looks the current position up; fills *result on a hit.
+bool TtProbe(TtResult* result);
+void TtStore(int depth, u8 flag, const Move& move, i16 score, u32 subtree);
+
+u32 TtFilledCount();
+double TtFillPercentage();
+u32 TtExpectedCollisions(u32 count);
+
+}  // namespace quintar

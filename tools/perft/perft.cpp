@@ -1,0 +1,93 @@
+// quintar-perft: counts the leaf nodes of the legal move tree of a FEN
+// position with the engine's own board code.
+//
+//   quintar-perft [--divide] "<FEN>" DEPTH
+//
+// Prints the count alone on its last line; with --divide first one line per
+// root move ("e2e4: 20"). A FEN it cannot read: one line, exit status 2.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "board/hashkeys.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "search/movelists.h"
+#include "tools/fen.h"
+#include "tools/perftcount.h"
+
+namespace {
+
+void PrintCoordinates(const quintar::Move& m) {
+  std::printf("%c%d%c%d", 'a' - 1 + quintar::FileOf(m.from), quintar::RankOf(m.from),
+              'a' - 1 + quintar::FileOf(m.to), quintar::RankOf(m.to));
+  if (m.promotion & quintar::kQueen) std::printf("q");
+  else if (m.promotion & quintar::kKnight) std::printf("n");
+  else if (m.promotion & quintar::kRook) std::printf("r");
+  else if (m.promotion & quintar::kBishop) std::printf("b");
+}
+
+int Usage() {
+  std::printf("usage: quintar-perft [--divide] \"<FEN>\" DEPTH\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace quintar;
+  int arg = 1;
+  bool divide = false;
+  if (arg < argc && std::strcmp(argv[arg], "--divide") == 0) {
+    divide = true;
+    ++arg;
+  }
+  if (argc - arg != 2) return Usage();
+  const std::string fen = argv[arg];
+  char* end = nullptr;
+  const long depth = std::strtol(argv[arg + 1], &end, 10);
+  if (end == argv[arg + 1] || *end != '\0' || depth < 0 || depth > 20) return Usage();
+
+  // Keys do not change counts; a fixed seed keeps runs identical.
+  keySeedOverride = 1;
+  // The set-up prints the blank line of every piece-square recomputation;
+  // keep the tool's output to the counts.
+  std::fflush(stdout);
+  const int savedOut = dup(1);
+  const int devNull = open("/dev/null", O_WRONLY);
+  dup2(devNull, 1);
+  const bool ok = SetupFromFen(fen);
+  std::fflush(stdout);
+  dup2(savedOut, 1);
+  close(devNull);
+  close(savedOut);
+  if (!ok) {
+    std::printf("quintar-perft: cannot read FEN: %s\n", fen.c_str());
+    return 2;
+  }
+
+  std::uint64_t total = 0;
+  if (divide && depth > 0) {
+    Move* list = nullptr;
+    u8 count = 0;
+    GenerateMoves(&list, &count);
+    for (int i = 0; i < count; ++i) {
+      MakeMove(list[i]);
+      const std::uint64_t n = PerftCount(static_cast<int>(depth) - 1);
+      UnmakeMove();
+      PrintCoordinates(list[i]);
+      std::printf(": %llu\n", static_cast<unsigned long long>(n));
+      total += n;
+    }
+    if (count > 0) FreeMoveList(list);
+  } else {
+    total = PerftCount(static_cast<int>(depth));
+  }
+  std::printf("%llu\n", static_cast<unsigned long long>(total));
+  return 0;
+}
