@@ -172,7 +172,8 @@ bool HasKingMove(Square square) {
     if (IsEnemy(p, m)) return -l != b1 && -l != b2 && !IsSquareAttacked(t, o);
     return false;
   };
-  for (int i = 0; i < 4 && !found; ++i) found = tryStep(rookRays[square][i][0], straightDirections[i]);
+  for (int i = 0; i < 4 && !found; ++i)
+    found = tryStep(rookRays[square][i][0], straightDirections[i]);
   for (int i = 0; i < 4 && !found; ++i)
     found = tryStep(bishopRays[square][i][0], diagonalDirections[i]);
 
@@ -272,10 +273,17 @@ i16 Evaluate(i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree) {
       nodeCorrection += ttSubtree;
     }
     switch (ttFlag) {
-      case kTtFlagExact: score = ttScore; break;
-      case kTtFlagUpper: score = score < ttScore ? score : ttScore; break;
-      case kTtFlagLower: score = score > ttScore ? score : ttScore; break;
-      default: break;
+      case kTtFlagExact:
+        score = ttScore;
+        break;
+      case kTtFlagUpper:
+        score = score < ttScore ? score : ttScore;
+        break;
+      case kTtFlagLower:
+        score = score > ttScore ? score : ttScore;
+        break;
+      default:
+        break;
     }
   }
   return score;

@@ -79,7 +79,8 @@ void PrintSearchStatistics(const Move& best, i16 score, int storeDepth, u32 stor
       std::printf("%lu collisions, %lu expected\n", Wide(ttCollisions),
                   Wide(TtExpectedCollisions(filled + ttCollisions)));
     }
-    if (illegalTtMoves != 0) std::printf("Error (illegal moves): %d\n", static_cast<int>(illegalTtMoves));
+    if (illegalTtMoves != 0)
+      std::printf("Error (illegal moves): %d\n", static_cast<int>(illegalTtMoves));
   }
   if (showHashStats) {
     const double average = generatorCalls == 0 ? 0.0

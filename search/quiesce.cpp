@@ -35,8 +35,7 @@ inline i16 StaticBalance() {
 // Fail-soft search of captures and step promotions (every evasion in
 // check) above the stand pat, with the previous best move of this node
 // tried first. On return *pv holds the best line, or null after a stand pat.
-i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFlag,
-            u32 ttSubtree) {
+i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree) {
   // 1. Stand pat from the evaluation (which also recognises mate and
   // stalemate and leaves the check and pin analysis for the generator).
   const i16 stand = Evaluate(ttDepth, ttScore, ttFlag, ttSubtree);
@@ -100,8 +99,8 @@ i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFl
     if (!(refutationSearched && SameMove(candidate, refutation))) {
       MoveNode* line = nullptr;
       MakeMove(candidate);
-      const i16 v = static_cast<i16>(
-          -Quiesce(static_cast<i16>(-beta), static_cast<i16>(-alpha), &line, kTtProbeHere, 0, 0, 0));
+      const i16 v = static_cast<i16>(-Quiesce(static_cast<i16>(-beta), static_cast<i16>(-alpha),
+                                              &line, kTtProbeHere, 0, 0, 0));
       UnmakeMove();
       if (v > best) {
         FreePath(*pv);

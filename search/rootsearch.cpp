@@ -218,8 +218,8 @@ void RootSearch(i8 depth, Move* best, i16* score) {
       } else {
         // A null window around the best score; a move that beats it is
         // re-searched and becomes the first.
-        const i16 v = Negate(
-            AlphaBeta(childDepth, Negate(value + 1), Negate(value), &rootPaths[i]->next));
+        const i16 v =
+            Negate(AlphaBeta(childDepth, Negate(value + 1), Negate(value), &rootPaths[i]->next));
         lastValue = v;
         if (v > value && !searchStop) {
           value = Negate(AlphaBeta(childDepth, Negate(kInfinity), Negate(v), &rootPaths[i]->next));

@@ -11,8 +11,8 @@
 
 namespace quintar {
 
-u8 transpo = 0, ref = 0, nrTtBits = 0, twoLevelTable = 0, ttValue = 0, ttMove = 0,
-   timeStamp = 0, useFlag = 0;
+u8 transpo = 0, ref = 0, nrTtBits = 0, twoLevelTable = 0, ttValue = 0, ttMove = 0, timeStamp = 0,
+   useFlag = 0;
 u8 Keepmethod = kKeepNew;
 u16 ageLimit = 0;
 int useNewFlag = 0, useBig1Flag = 1, useBigAllFlag = 0, useDeepFlag = 0, useOldFlag = 0;
@@ -61,8 +61,8 @@ void UnpackEntry(const TtEntry& entry, TtResult* result) {
                        ? static_cast<u8>(indexToPromotionType[(packed >> 18) & 3] | sideToMove)
                        : 0;
   if (move.kind & kindCapture) {
-    move.captured = (move.kind & kindEnPassant) ? static_cast<u8>((!sideToMove) | kPawn)
-                                                : board[move.to];
+    move.captured =
+        (move.kind & kindEnPassant) ? static_cast<u8>((!sideToMove) | kPawn) : board[move.to];
   } else {
     move.captured = 0;
   }
@@ -223,10 +223,16 @@ void TtStore(int depth, u8 flag, const Move& move, i16 score, u32 subtree) {
     TtEntry& second = transpositionTable[index + size];
     bool takeFirst = false;
     switch (Keepmethod) {
-      case kKeepDeep: takeFirst = !(StoredDepth(first) > newDepth); break;
+      case kKeepDeep:
+        takeFirst = !(StoredDepth(first) > newDepth);
+        break;
       case kKeepBig1:
-      case kKeepBigAll: takeFirst = !(subtree < first.subtreeNodes); break;
-      default: takeFirst = false; break;  // New, Old: A keeps its first owner
+      case kKeepBigAll:
+        takeFirst = !(subtree < first.subtreeNodes);
+        break;
+      default:
+        takeFirst = false;
+        break;  // New, Old: A keeps its first owner
     }
     if (takeFirst) {
       second = first;
@@ -242,7 +248,9 @@ void TtStore(int depth, u8 flag, const Move& move, i16 score, u32 subtree) {
     return;
   }
   switch (Keepmethod) {
-    case kKeepNew: first = entry; break;
+    case kKeepNew:
+      first = entry;
+      break;
     case kKeepDeep:
       if (!(newDepth < StoredDepth(first))) first = entry;
       break;
@@ -250,7 +258,8 @@ void TtStore(int depth, u8 flag, const Move& move, i16 score, u32 subtree) {
     case kKeepBigAll:
       if (!(subtree < first.subtreeNodes)) first = entry;
       break;
-    default: break;  // Old: the slot keeps what it holds
+    default:
+      break;  // Old: the slot keeps what it holds
   }
 }
 

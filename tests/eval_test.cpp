@@ -2,9 +2,11 @@
 // moves, the in-check sentinel, the table adjustment and its counters.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
-#include <functional>
 #include <fstream>
+#include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,12 +54,10 @@ const LegalMoveCase kLegalMoveCases[] = {
     {"the same en passant without the rook behind", "8/k7/1n6/KPp5/7r/8/8/8 w - c6 0 1", true},
     {"en passant opening a diagonal to a bishop", "r6k/5b2/2n5/2Pp4/8/1K6/7r/4b3 w - d6 0 1",
      false},
-    {"the same en passant with a knight instead", "r6k/5n2/2n5/2Pp4/8/1K6/7r/4b3 w - d6 0 1",
-     true},
+    {"the same en passant with a knight instead", "r6k/5n2/2n5/2Pp4/8/1K6/7r/4b3 w - d6 0 1", true},
     {"pinned knight with empty targets", "4r2k/8/8/8/8/2n3p1/r3N2n/4K3 w - - 0 1", false},
     {"en passant capturing the checking pawn", "8/3B4/7R/k7/1Pp5/P7/8/4K3 b - b3 0 1", true},
-    {"the same check without the en-passant square", "8/3B4/7R/k7/1Pp5/P7/8/4K3 b - - 0 1",
-     false},
+    {"the same check without the en-passant square", "8/3B4/7R/k7/1Pp5/P7/8/4K3 b - - 0 1", false},
     {"double check leaves only the king", "4r2k/8/8/8/8/3n4/2PP1P2/3RKR2 w - - 0 1", false},
     {"stalemated king in the corner", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", false},
     {"back-rank mate", "3R2k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", false},
@@ -66,6 +66,8 @@ const LegalMoveCase kLegalMoveCases[] = {
     {"a promotion step is the only move", "8/1P6/8/8/8/7k/4n3/7K w - - 0 1", true},
     {"the same without the pawn", "8/8/8/8/8/7k/4n3/7K w - - 0 1", false},
 };
+
+void PrintTo(const LegalMoveCase& c, std::ostream* os) { *os << c.fen; }
 
 class LegalMoveTest : public testing::TestWithParam<LegalMoveCase> {};
 
@@ -82,7 +84,15 @@ TEST_P(LegalMoveTest, AgreesWithTheGenerator) {
   EXPECT_EQ(GeneratorHasMove(), c.hasMove) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, LegalMoveTest, testing::ValuesIn(kLegalMoveCases));
+std::string CaseName(const testing::TestParamInfo<LegalMoveCase>& info) {
+  std::string name;
+  for (const char* c = info.param.name; *c != '\0'; ++c) {
+    name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, LegalMoveTest, testing::ValuesIn(kLegalMoveCases), CaseName);
 
 // Walks the move tree of every suite position two plies deep and compares
 // the legal-move test with the generator at every node.

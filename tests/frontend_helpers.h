@@ -36,8 +36,7 @@ std::string WithInput(const std::string& input, const std::string& workdir, Body
   const std::string dir = workdir.empty() ? MakeTempDir() : workdir;
   EXPECT_EQ(chdir(dir.c_str()), 0);
   std::string text = input;
-  std::FILE* stream = text.empty() ? std::fopen("/dev/null", "r")
-                                   : fmemopen(text.data(), text.size(), "r");
+  std::FILE* stream = text.empty() ? std::tmpfile() : fmemopen(text.data(), text.size(), "r");
   inputStream = stream;
   testing::internal::CaptureStdout();
   body();

@@ -1,5 +1,7 @@
 // Move ordering: the comparison rules, the root heap sort with its order of
 // equal moves, the searches' heap and the 16-bit history counters.
+#include "search/ordering.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
-#include "search/ordering.h"
 #include "tests/board_helpers.h"
 #include "tests/support.h"
 
@@ -36,7 +37,7 @@ TEST(CompareMoves, RulesInTheirOrder) {
   EXPECT_GT(CompareMoves(knightPromotion, recapture), 0);  // promotion before capture
   EXPECT_GT(CompareMoves(recapture, knightTakesPawn), 0);  // rook before pawn
   EXPECT_GT(CompareMoves(knightTakesPawn, quietKnight), 0);
-  EXPECT_GT(CompareMoves(quietKnight, quietKing), 0);      // smaller mover first
+  EXPECT_GT(CompareMoves(quietKnight, quietKing), 0);  // smaller mover first
   EXPECT_LT(CompareMoves(quietKing, quietKnight), 0);
   EXPECT_EQ(CompareMoves(quietKnight, quietKnight), 0);
 

@@ -298,6 +298,43 @@ TEST(RootSearch, HighPlyWarnsAndSearches) {
   EXPECT_EQ(r.score, kMateValue - 1 - (500 - 455));
 }
 
+// ------------------------------------------------------------ time control
+
+TEST(TimeControl, BudgetFromTheClock) {
+  struct Case {
+    int centiseconds, adjust, increment, toControl;
+    i32 expected;
+  };
+  const Case cases[] = {
+      {30000, 0, 0, 0, 3000},
+      {30000, 70, 0, 0, 10000},
+      {30000, 70, 2, 0, 12000},
+      {30000, 70, 0, 37, 10003},
+      {30000, 100, 0, 0, 300000},
+      {30000, 101, 0, 0, -300000},
+      {2147483647, 99, 0, 0, 2147483647},
+      {2147483647, 0, 2147483, 0, 2147483647},
+      {-2147483647 - 1, 99, 0, 0, -2147483647 - 1},
+  };
+  for (const Case& c : cases) {
+    timeAdjust = c.adjust;
+    levelIncrement = c.increment;
+    movesToControl = c.toControl;
+    EXPECT_EQ(BudgetFromClock(c.centiseconds), c.expected)
+        << c.centiseconds << " " << c.adjust << " " << c.increment << " " << c.toControl;
+  }
+  timeAdjust = 70;
+  levelIncrement = 0;
+  movesToControl = 0;
+}
+
+TEST(TimeControl, ClockReadingsAgree) {
+  const i64 ms = ReadClockMs();
+  const double seconds = ReadClockSeconds();
+  EXPECT_GE(seconds * 1000.0, static_cast<double>(ms) - 1.0);
+  EXPECT_LT(seconds * 1000.0, static_cast<double>(ms) + 60000.0);
+}
+
 // ------------------------------------------------------------------ output
 
 TEST(SearchOutput, ThinkingAndKibitzLines) {
@@ -400,8 +437,8 @@ TEST(SearchOutput, StatisticsLines) {
   EXPECT_EQ(std::stoul(m[3].str()), ttHits);
   EXPECT_EQ(std::stoul(m[4].str()), ttWrites);
   EXPECT_TRUE(std::regex_match(lines[n - 2], std::regex("^[0-9]+ collisions, [0-9]+ expected$")));
-  EXPECT_TRUE(std::regex_match(lines[n - 1],
-                               std::regex("^[0-9]+ moves in [0-9]+ times \\( ?[0-9]+\\.[0-9]{2}\\)$")));
+  EXPECT_TRUE(std::regex_match(
+      lines[n - 1], std::regex("^[0-9]+ moves in [0-9]+ times \\( ?[0-9]+\\.[0-9]{2}\\)$")));
 
   // The next search starts with what this one left in the table.
   const u32 filled = TtFilledCount();
@@ -632,8 +669,8 @@ TEST(StackBound, QuiescenceMakesNoMoveAtTheLastPly) {
 
   // In check there the material balance stands in for the sentinel.
   LoadSearchPosition("4k3/8/8/8/8/8/8/r3K3 w - - 0 1");
-  const i16 balance = static_cast<i16>(pstSum[kWhite] + materialSum[kWhite] - pstSum[kBlack] -
-                                       materialSum[kBlack]);
+  const i16 balance =
+      static_cast<i16>(pstSum[kWhite] + materialSum[kWhite] - pstSum[kBlack] - materialSum[kBlack]);
   LiftToPly(kMaxSearchPly);
   EXPECT_EQ(Quiesce(-kInfinity, kInfinity, &pv, kTtNoEntry, 0, 0, 0), balance);
 }

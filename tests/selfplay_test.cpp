@@ -4,6 +4,9 @@
 // or by a draw rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -82,16 +85,29 @@ bool DrawByRule() {
   return pieceCount[kWhite] == 1 && pieceCount[kBlack] == 1;
 }
 
+// By default the engines search to depth 3. For games by hand,
+// SELFPLAY_LIMIT replaces the limit command (e.g. "st 1"), and
+// SELFPLAY_CLOCK (centiseconds per side) plays "level 40 1 0" with "time"
+// and "otim" sent before every move.
 TEST(SelfPlay, TwoEnginesPlayAGameAtDepthThree) {
   test::ResetEngineState();
   test::LoadStartPosition();  // the driver's own board
 
-  const std::string setup = "xboard\nprotover 2\nnew\nnopost\nsd 3\n";
+  const char* limit = std::getenv("SELFPLAY_LIMIT");
+  const char* clock = std::getenv("SELFPLAY_CLOCK");
+  long long clocks[2] = {0, 0};
+  if (clock) clocks[0] = clocks[1] = std::atoll(clock);
+  std::string setup = "xboard\nprotover 2\nnew\nnopost\n";
+  setup += clock ? "level 40 1 0\n" : std::string(limit ? limit : "sd 3") + "\n";
+  auto clockLines = [&](Color side) {
+    if (!clock) return std::string();
+    return "time " + std::to_string(clocks[side]) + "\notim " + std::to_string(clocks[!side]) + "\n";
+  };
   test::EngineProcess engines[2] = {
       test::StartEngine(QUINTAR_BINARY, test::MakeTempDir()),
       test::StartEngine(QUINTAR_BINARY, test::MakeTempDir()),
   };
-  test::Send(engines[kWhite], setup + "go\n");
+  test::Send(engines[kWhite], setup + clockLines(kWhite) + "go\n");
   test::Send(engines[kBlack], setup);
 
   int pings = 0;
@@ -103,7 +119,10 @@ TEST(SelfPlay, TwoEnginesPlayAGameAtDepthThree) {
       break;
     }
     const Color mover = sideToMove;
+    const auto started = std::chrono::steady_clock::now();
     TurnResult turn = ReadTurn(engines[mover], &pings);
+    clocks[mover] -= std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::steady_clock::now() - started).count() / 10;
     ASSERT_FALSE(Contains(turn.lines, "Error")) << "ply " << ply;
     if (turn.ended) {
       ending = turn.lines.back();
@@ -118,7 +137,7 @@ TEST(SelfPlay, TwoEnginesPlayAGameAtDepthThree) {
     ASSERT_NE(std::find(legal.begin(), legal.end(), coordinates), legal.end())
         << coordinates << " at ply " << ply;
     MakeMove(FindMove(coordinates));
-    test::Send(engines[!mover], coordinates + "\n");
+    test::Send(engines[!mover], clockLines(!mover) + coordinates + "\n");
 
     if (Contains(turn.lines, "1-0 {White mates}") || Contains(turn.lines, "0-1 {Black mates}")) {
       ending = "mate announced";

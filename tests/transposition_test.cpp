@@ -92,9 +92,9 @@ TEST(TranspositionTable, PolicyFromTheConfigurationFlags) {
     u8 expected;
   };
   const Case cases[] = {
-      {1, 1, 1, 1, 1, kKeepOld, kKeepNew},   {0, 1, 1, 1, 1, kKeepOld, kKeepBig1},
+      {1, 1, 1, 1, 1, kKeepOld, kKeepNew},    {0, 1, 1, 1, 1, kKeepOld, kKeepBig1},
       {0, 0, 1, 1, 1, kKeepOld, kKeepBigAll}, {0, 0, 0, 1, 1, kKeepOld, kKeepDeep},
-      {0, 0, 0, 0, 1, kKeepNew, kKeepOld},   {0, 0, 0, 0, 0, kKeepDeep, kKeepDeep},
+      {0, 0, 0, 0, 1, kKeepNew, kKeepOld},    {0, 0, 0, 0, 0, kKeepDeep, kKeepDeep},
   };
   test::LoadFen(kQuietFen);
   requestedTtBits = 10;
@@ -110,7 +110,8 @@ TEST(TranspositionTable, PolicyFromTheConfigurationFlags) {
     const std::string out = EndCapture();
     EXPECT_EQ(Keepmethod, c.expected);
     const char* names[] = {"New", "Old", "Deep", "Big1", "BigAll"};
-    EXPECT_NE(out.find(std::string("Keepmethod   : ") + names[c.expected] + "\n"), std::string::npos);
+    EXPECT_NE(out.find(std::string("Keepmethod   : ") + names[c.expected] + "\n"),
+              std::string::npos);
   }
   useNewFlag = useBigAllFlag = useDeepFlag = useOldFlag = 0;
   useBig1Flag = 1;
@@ -184,8 +185,8 @@ TEST(TranspositionTable, MateScoresCountTheDistanceFromTheSearchStart) {
   const struct {
     i16 stored;
     i16 readBack;
-  } cases[] = {{9995, 9992}, {9900, 9897}, {9899, 9899}, {-9899, -9899}, {-9995, -9992},
-               {0, 0},       {-9900, -9897}};
+  } cases[] = {{9995, 9992},   {9900, 9897}, {9899, 9899},  {-9899, -9899},
+               {-9995, -9992}, {0, 0},       {-9900, -9897}};
   for (const auto& c : cases) {
     startPly = ply;
     TtStore(4, kTtFlagExact, Quiet("e1", "e2"), c.stored, 1);

@@ -49,15 +49,15 @@ struct BenchPosition {
 };
 
 constexpr BenchPosition kPositions[] = {
-    {"start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 6},
-    {"kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -", 5},
-    {"queens-gambit", "r1bq1rk1/pp2bppp/2n2n2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQ1RK1 w - -", 5},
-    {"open-centre", "r2q1rk1/ppp2ppp/2n1bn2/2b1p3/4P3/2NP1N2/PPP1BPPP/R1BQ1RK1 b - -", 5},
-    {"promotions", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq -", 5},
-    {"rook-ending", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -", 8},
-    {"pawn-ending", "8/8/1p3k2/p1p5/P1P2K2/1P6/8/8 w - -", 9},
+    {"start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 7},
+    {"kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -", 6},
+    {"queens-gambit", "r1bq1rk1/pp2bppp/2n2n2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQ1RK1 w - -", 6},
+    {"open-centre", "r2q1rk1/ppp2ppp/2n1bn2/2b1p3/4P3/2NP1N2/PPP1BPPP/R1BQ1RK1 b - -", 6},
+    {"promotions", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq -", 6},
+    {"rook-ending", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -", 10},
+    {"pawn-ending", "8/8/1p3k2/p1p5/P1P2K2/1P6/8/8 w - -", 12},
     {"back-rank-mate", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - -", 4},
-    {"queen-ending", "8/6k1/8/4q3/8/1Q6/5PK1/8 b - -", 7},
+    {"queen-ending", "8/6k1/8/4q3/8/1Q6/5PK1/8 b - -", 9},
 };
 
 // Sends standard output to /dev/null while the engine's own set-up and
