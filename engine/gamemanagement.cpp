@@ -11,6 +11,7 @@
 #include "board/makemove.h"
 #include "board/position.h"
 #include "engine/commandloop.h"
+#include "engine/startup.h"
 #include "eval/evalparams.h"
 #include "search/movelists.h"
 #include "search/transposition.h"
@@ -70,14 +71,7 @@ int CountKings(Color c) {
 void EditPosition() {
   positionEdited = 1;
   InitTranspositionTable();
-  FillHashKeys();
-  CheckHashKeys();
-  ResetPosition();
-  BuildGeometry();
-  FillPieceLetters();
-  SetupMaterialValues();
-  allocatedMoveLists = 0;
-  allocatedPathMoves = 0;
+  ResetBoardForSetUp();
 
   Color color = kWhite;
   char line[kLineSize];

@@ -79,13 +79,10 @@ void PrintAllocationCounters() {
   std::printf("Allocated path moves: %d\n", allocatedPathMoves);
 }
 
-// The full initialisation of a game: configuration, table, keys, empty
-// board, geometry, letters, material, counters, start position, code
-// tables, one scaling pass, then the per-game flags. Runs at every "new"
-// and at the first "go".
-void InitializeEngine() {
-  ReadConfigFile("quintar.ini");
-  InitTranspositionTable();
+// New keys (with their self-test), an empty position, the geometry, the
+// piece letters, the material values and zeroed allocation counters: the
+// part of a game's initialisation that every set-up of a position shares.
+void ResetBoardForSetUp() {
   FillHashKeys();
   CheckHashKeys();
   ResetPosition();
@@ -94,6 +91,16 @@ void InitializeEngine() {
   SetupMaterialValues();
   allocatedMoveLists = 0;
   allocatedPathMoves = 0;
+}
+
+// The full initialisation of a game: configuration, table, keys, empty
+// board, geometry, letters, material, counters, start position, code
+// tables, one scaling pass, then the per-game flags. Runs at every "new"
+// and at the first "go".
+void InitializeEngine() {
+  ReadConfigFile("quintar.ini");
+  InitTranspositionTable();
+  ResetBoardForSetUp();
   SetupStartPosition();
   BuildCodeTables();
   ScalePieceSquareSources();

@@ -14,6 +14,9 @@ void ParseCommandLine(int argc, char** argv);
 void PrintBanner();
 void PrintAllocationCounters();
 
+// Keys, empty position, geometry, letters, material values and counters.
+void ResetBoardForSetUp();
+
 // Builds everything for a new game, in the fixed order.
 void InitializeEngine();
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "board/geometry.h"
+#include "engine/startup.h"
 #include "board/hashkeys.h"
 #include "board/makemove.h"
 #include "board/position.h"
@@ -46,14 +47,7 @@ void XorKey(HashKey* key, const HashKey& k) {
 }  // namespace
 
 void PrepareEmptyBoard() {
-  FillHashKeys();
-  CheckHashKeys();
-  ResetPosition();
-  BuildGeometry();
-  FillPieceLetters();
-  SetupMaterialValues();
-  allocatedMoveLists = 0;
-  allocatedPathMoves = 0;
+  ResetBoardForSetUp();
   BuildCodeTables();
 }
 
