@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
+#include <vector>
 
 #include "board/hashkeys.h"
 #include "board/position.h"
@@ -31,10 +33,27 @@ void LoadStartPosition() {
   SetupStartPosition();
 }
 
+namespace {
+
+// Directories made for engine runs; removed when the test process ends.
+std::vector<std::string>& TempDirs() {
+  static std::vector<std::string> dirs;
+  return dirs;
+}
+
+void RemoveTempDirs() {
+  std::error_code ignored;
+  for (const std::string& dir : TempDirs()) std::filesystem::remove_all(dir, ignored);
+}
+
+}  // namespace
+
 std::string MakeTempDir() {
+  if (TempDirs().empty()) std::atexit(RemoveTempDirs);
   std::string pattern = (std::filesystem::temp_directory_path() / "quintar-test-XXXXXX").string();
   char* dir = mkdtemp(pattern.data());
   EXPECT_NE(dir, nullptr);
+  if (dir) TempDirs().push_back(dir);
   return dir ? std::string(dir) : std::filesystem::temp_directory_path().string();
 }
 
