@@ -14,28 +14,20 @@ namespace {
 constexpr int kDiagonalRaySlots = 13;
 constexpr int kStraightRaySlots = 14;
 
-// A cell holds a piece of the colour opposite to `side`.
-inline bool IsEnemy(Piece p, Color side) {
-  return p != kEmpty && p != kBorder && (p & kWhiteBit) != side;
-}
-
-// A piece whose pin line is `pin` may move along direction d.
-inline bool PinAllows(i16 pin, int d) { return pin == 0 || pin == d || pin == -d; }
-
 // The third rank (1..8) of a side: the square a double step passes over.
 inline int ThirdRank(Color side) { return side == kWhite ? 3 : 6; }
 
 // A pawn of the side to move on square s can step or capture.
 bool PawnHasMove(Square s, Color m) {
   const i16 pin = pinDirection[s];
-  if (PinAllows(pin, 16) && board[pawnPushTargets[m][s][0]] == kEmpty) return true;
+  if (PinAllowsLine(pin, 16) && board[pawnPushTargets[m][s][0]] == kEmpty) return true;
   for (int j = 0; j < 2; ++j) {
     const int d = pawnCaptureDirections[m][j];
     const Square t = pawnCaptureTargets[m][s][j];
-    if (!PinAllows(pin, d)) continue;
+    if (!PinAllowsLine(pin, d)) continue;
     if (t == epSquareHistory[ply]) {
       if (EnPassantIsLegal(s, t)) return true;
-    } else if (IsEnemy(board[t], m)) {
+    } else if (IsEnemyPiece(board[t], m)) {
       return true;
     }
   }
@@ -46,7 +38,7 @@ bool KnightHasMove(Square s, Color m) {
   if (pinDirection[s] != 0) return false;
   for (Square t : knightTargets[s]) {
     if (t == 0) break;
-    if (board[t] == kEmpty || IsEnemy(board[t], m)) return true;
+    if (board[t] == kEmpty || IsEnemyPiece(board[t], m)) return true;
   }
   return false;
 }
@@ -58,16 +50,16 @@ bool SliderHasMove(Square s, Piece piece, Color m) {
   if (piece & kDiagonalSliders) {
     for (int i = 0; i < 4; ++i) {
       const Square t = bishopRays[s][i][0];
-      if (t != 0 && PinAllows(pin, diagonalDirections[i]) &&
-          (board[t] == kEmpty || IsEnemy(board[t], m)))
+      if (t != 0 && PinAllowsLine(pin, diagonalDirections[i]) &&
+          (board[t] == kEmpty || IsEnemyPiece(board[t], m)))
         return true;
     }
   }
   if (piece & kStraightSliders) {
     for (int i = 0; i < 4; ++i) {
       const Square t = rookRays[s][i][0];
-      if (t != 0 && PinAllows(pin, straightDirections[i]) &&
-          (board[t] == kEmpty || IsEnemy(board[t], m)))
+      if (t != 0 && PinAllowsLine(pin, straightDirections[i]) &&
+          (board[t] == kEmpty || IsEnemyPiece(board[t], m)))
         return true;
     }
   }
@@ -98,7 +90,7 @@ bool SliderOnRay(int count, const Square* ray, Color m, Piece kind, int d) {
   RayHit hit{};
   if (!FirstPieceOnRay(count, ray, &hit)) return false;
   if (hit.piece != (m | kind) && hit.piece != (m | kQueen)) return false;
-  return PinAllows(pinDirection[hit.square], d);
+  return PinAllowsLine(pinDirection[hit.square], d);
 }
 
 // One checker: capture it, block it, or step the king away.
@@ -114,7 +106,7 @@ bool HasMoveInSingleCheck(Color m) {
     const int d = pawnCaptureDirections[o][j];
     const Square e = pawnCaptureTargets[o][c][j];
     if (d == -b || e == 0) continue;
-    if (board[e] == ownPawn && PinAllows(pinDirection[e], d)) return true;
+    if (board[e] == ownPawn && PinAllowsLine(pinDirection[e], d)) return true;
   }
 
   // En passant of a checking pawn that has just made its double step.
@@ -122,8 +114,8 @@ bool HasMoveInSingleCheck(Color m) {
   if (epSquareHistory[ply] == c + behind) {
     const int rightLine = m == kWhite ? 15 : 17;
     const int leftLine = m == kWhite ? 17 : 15;
-    if (board[c + 1] == ownPawn && PinAllows(pinDirection[c + 1], rightLine)) return true;
-    if (board[c - 1] == ownPawn && PinAllows(pinDirection[c - 1], leftLine)) return true;
+    if (board[c + 1] == ownPawn && PinAllowsLine(pinDirection[c + 1], rightLine)) return true;
+    if (board[c - 1] == ownPawn && PinAllowsLine(pinDirection[c - 1], leftLine)) return true;
   }
 
   // Knight captures.
@@ -169,7 +161,7 @@ bool HasKingMove(Square square) {
     if (p == kEmpty) {
       return l != b1 && l != b2 && l != -b1 && l != -b2 && !IsSquareAttacked(t, o);
     }
-    if (IsEnemy(p, m)) return -l != b1 && -l != b2 && !IsSquareAttacked(t, o);
+    if (IsEnemyPiece(p, m)) return -l != b1 && -l != b2 && !IsSquareAttacked(t, o);
     return false;
   };
   for (int i = 0; i < 4 && !found; ++i)
@@ -210,7 +202,7 @@ bool HasInterposition(const Checker& checker) {
     // A pawn step (or double step from the second rank) onto d.
     Square f = pawnPushTargets[o][d][0];
     if (board[f] == kEmpty && RankOf(f) == ThirdRank(m)) f = pawnPushTargets[o][f][0];
-    if (board[f] == ownPawn && PinAllows(pinDirection[f], 16)) return true;
+    if (board[f] == ownPawn && PinAllowsLine(pinDirection[f], 16)) return true;
 
     for (Square g : knightTargets[d]) {
       if (g == 0) break;
@@ -226,6 +218,12 @@ bool HasInterposition(const Checker& checker) {
     }
   }
   return false;
+}
+
+i16 StaticBalance() {
+  const Color m = sideToMove;
+  const Color o = !m;
+  return static_cast<i16>(pstSum[m] + materialSum[m] - pstSum[o] - materialSum[o]);
 }
 
 // The legal-move test over the current check and pin analysis.
@@ -263,9 +261,7 @@ i16 Evaluate(i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree) {
   }
   if (timesInCheck > 0) return kInCheckSentinel;
 
-  const Color m = sideToMove;
-  const Color o = !m;
-  i16 score = static_cast<i16>(pstSum[m] + materialSum[m] - pstSum[o] - materialSum[o]);
+  i16 score = StaticBalance();
 
   if (ttValue == 1 && ttDepth != kTtNoEntry) {
     if (Keepmethod == kKeepBigAll) {

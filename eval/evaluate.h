@@ -15,6 +15,9 @@ constexpr i8 kTtProbeHere = -2;
 // analysis of the position in place.
 i16 Evaluate(i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree);
 
+// Material plus piece-square sums of the side to move minus the opponent's.
+i16 StaticBalance();
+
 bool HasKingMove(Square square);
 bool HasInterposition(const Checker& checker);
 

@@ -21,15 +21,6 @@ inline i16 StandPatLeaf(MoveNode** pv, i16 stand) {
   return stand;
 }
 
-// Material and piece-square balance of the side to move, for a node at the
-// end of the stacks that stands in check (where the evaluation gives the
-// sentinel instead of a score).
-inline i16 StaticBalance() {
-  const Color m = sideToMove;
-  const Color o = !m;
-  return static_cast<i16>(pstSum[m] + materialSum[m] - pstSum[o] - materialSum[o]);
-}
-
 }  // namespace
 
 // Fail-soft search of captures and step promotions (every evasion in
@@ -40,7 +31,8 @@ i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFl
   // stalemate and leaves the check and pin analysis for the generator).
   const i16 stand = Evaluate(ttDepth, ttScore, ttFlag, ttSubtree);
 
-  // At the end of the per-ply stacks no move is made: the node is a leaf.
+  // At the end of the per-ply stacks no move is made: the node is a leaf,
+  // scored by its balance when it stands in check (the sentinel is no score).
   if (ply >= kMaxSearchPly) {
     return StandPatLeaf(pv, stand == kInCheckSentinel ? StaticBalance() : stand);
   }
