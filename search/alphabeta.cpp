@@ -38,17 +38,6 @@ bool IsDrawByRule() {
   return false;
 }
 
-// A table move fits the board: its piece belongs to the side to move and its
-// destination agrees with what it claims to capture.
-bool TableMoveFits(const Move& move) {
-  const Piece mover = board[move.from];
-  if (mover == kEmpty || mover == kBorder || (mover & kWhiteBit) != sideToMove) return false;
-  const Piece target = board[move.to];
-  if (move.captured == 0) return target == kEmpty;
-  if (target == kEmpty) return (move.kind & kindEnPassant) != 0;
-  return target != kBorder && (target & kWhiteBit) != sideToMove;
-}
-
 // Replaces the line in the slot by a single node for the move.
 void SetSingleMoveLine(MoveNode** pv, const Move& move) {
   FreePath(*pv);
@@ -133,7 +122,7 @@ i16 AlphaBeta(i8 depth, i16 alpha, i16 beta, MoveNode** pv) {
     ttSubtree = hit.subtree;
 
     // 3. The stored move must fit the board (a key collision otherwise).
-    if (!TableMoveFits(hit.move)) {
+    if (!StoredMoveFits(hit.move)) {
       char text[8];
       FormatMoveText(hit.move, text);
       std::printf("Illegal move: %s\n", text);

@@ -48,17 +48,6 @@ void ReportIteration(int depth, int value, const MoveNode* path) {
   if (icsMode) PrintKibitzLine(depth, value, path);
 }
 
-// A stored root move fits the board: its piece is the side to move's, and
-// its destination agrees with what it claims to capture.
-bool RootCandidateFits(const Move& move) {
-  const Piece mover = board[move.from];
-  if (mover == kEmpty || mover == kBorder || (mover & kWhiteBit) != sideToMove) return false;
-  const Piece target = board[move.to];
-  if (move.captured == 0) return target == kEmpty;
-  if (target == kEmpty) return (move.kind & kindEnPassant) != 0;
-  return target != kBorder && (target & kWhiteBit) != sideToMove;
-}
-
 // Moves entry k of both arrays to the front, the entries before it one
 // place up.
 void MoveToFront(Move* list, MoveNode** paths, int k) {
@@ -159,7 +148,7 @@ void RootSearch(i8 depth, Move* best, i16* score) {
   if (transpo == 1) {
     TtResult hit{};
     if (TtProbe(&hit)) {
-      if (!RootCandidateFits(hit.move)) {
+      if (!StoredMoveFits(hit.move)) {
         char text[8];
         FormatMoveText(hit.move, text);
         std::printf("Illegal move: %s\n", text);

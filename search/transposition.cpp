@@ -188,6 +188,15 @@ bool TtProbe(TtResult* result) {
   return true;
 }
 
+bool StoredMoveFits(const Move& move) {
+  const Piece mover = board[move.from];
+  if (mover == kEmpty || mover == kBorder || (mover & kWhiteBit) != sideToMove) return false;
+  const Piece target = board[move.to];
+  if (move.captured == 0) return target == kEmpty;
+  if (target == kEmpty) return (move.kind & kindEnPassant) != 0;
+  return target != kBorder && (target & kWhiteBit) != sideToMove;
+}
+
 // Packs the result for the current position and places it by the
 // replacement policy: the same position or an empty slot A always takes
 // it; otherwise the policy chooses between slot A (demoting A to B in a

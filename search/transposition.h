@@ -55,6 +55,11 @@ void AllocateTranspositionTable();
 bool TtProbe(TtResult* result);
 void TtStore(int depth, u8 flag, const Move& move, i16 score, u32 subtree);
 
+// A stored move fits the board: its piece belongs to the side to move and
+// its destination agrees with what it claims to capture (a move of another
+// position that shares the key does not).
+bool StoredMoveFits(const Move& move);
+
 u32 TtFilledCount();
 double TtFillPercentage();
 u32 TtExpectedCollisions(u32 count);
