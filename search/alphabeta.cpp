@@ -66,6 +66,15 @@ void ClearQuiescenceMark(MoveNode* node) {
   node->text[7] = '\0';
 }
 
+// Makes the move, searches it with the window (alpha, beta) seen from the
+// child, takes it back and returns its value from this node's side.
+i16 SearchChild(const Move& move, i8 childDepth, i16 alpha, i16 beta, MoveNode** line) {
+  MakeMove(move);
+  const i16 v = Negate(AlphaBeta(childDepth, Negate(beta), Negate(alpha), line));
+  UnmakeMove();
+  return v;
+}
+
 // Null-window test of a move after the first: a line that beats `best`
 // replaces the one behind the first node of *pv and is re-searched with the
 // window (-16000, w) when it did not already reach beta. Returns whether the
@@ -186,9 +195,7 @@ i16 AlphaBeta(i8 depth, i16 alpha, i16 beta, MoveNode** pv) {
     ClearQuiescenceMark(first);
     refutation = first->move;
     refutationSearched = true;
-    MakeMove(refutation);
-    const i16 v = Negate(AlphaBeta(childDepth, Negate(beta), Negate(alpha), &first->next));
-    UnmakeMove();
+    const i16 v = SearchChild(refutation, childDepth, alpha, beta, &first->next);
     if (searchStop) return -kInfinity;
     best = v;
     bestMove = refutation;
@@ -210,9 +217,7 @@ i16 AlphaBeta(i8 depth, i16 alpha, i16 beta, MoveNode** pv) {
     tableMoveSearched = true;
     if (!searched) {
       *pv = NewPathMove(tableMove);
-      MakeMove(tableMove);
-      const i16 v = Negate(AlphaBeta(childDepth, Negate(beta), Negate(alpha), &(*pv)->next));
-      UnmakeMove();
+      const i16 v = SearchChild(tableMove, childDepth, alpha, beta, &(*pv)->next);
       if (searchStop) return -kInfinity;
       best = v;
       bestMove = tableMove;
@@ -278,9 +283,7 @@ i16 AlphaBeta(i8 depth, i16 alpha, i16 beta, MoveNode** pv) {
         if (!searched) {
           *pv = NewPathMove(candidate);
           freshNode = true;
-          MakeMove(candidate);
-          v = Negate(AlphaBeta(moveDepth, Negate(beta), Negate(alpha), &(*pv)->next));
-          UnmakeMove();
+          v = SearchChild(candidate, moveDepth, alpha, beta, &(*pv)->next);
           improves = true;
           searched = true;
         } else {

@@ -62,22 +62,6 @@ inline std::string RunCommands(const std::string& input, const std::string& work
   });
 }
 
-// The lines of a text without their newlines.
-inline std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (char c : text) {
-    if (c == '\n') {
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
 // Lines of the output that start with the prefix once the prompts "> "
 // in front of them are taken off.
 inline std::vector<std::string> Replies(const std::string& output, const std::string& prefix) {

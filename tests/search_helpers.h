@@ -19,11 +19,11 @@
 #include "search/timecontrol.h"
 #include "search/transposition.h"
 #include "tests/support.h"
+#include "tools/searchsetup.h"
 
 namespace quintar::test {
 
-// The budget of "sd": no deadline is reached, checks are extended.
-constexpr i32 kDepthOnlyBudget = 33554432;
+// Table size of the tests (2^16 entries).
 constexpr int kTestTtBits = 16;
 
 // Starts capturing standard output; EndCapture returns what was printed.
@@ -53,18 +53,7 @@ inline void InitTestTable() {
 // Every front-end and search global that a search reads, as after "new" and
 // "sd" with thinking output off.
 inline void ResetSearchState() {
-  moveTimeBudget = kDepthOnlyBudget;
-  depthLimit = 96;
-  maxSearchDepth = 80;
-  analyzeMode = 0;
-  postThinking = 0;
-  icsMode = 0;
-  moveNowRequest = 0;
-  positionEdited = 0;
-  showHashStats = 0;
-  forceMode = 0;
-  lastMoveScore = 0.0f;
-  rootScore = 0;
+  PrepareDepthOnlySearch();
   searchStop = 0;
   mateFound = 0;
   startPly = 0;

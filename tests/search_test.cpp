@@ -22,6 +22,7 @@ namespace {
 
 using test::BeginCapture;
 using test::EndCapture;
+using test::Lines;
 using test::LoadSearchPosition;
 using test::RootResult;
 using test::SearchToDepth;
@@ -30,21 +31,6 @@ constexpr const char* kStartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w
 constexpr const char* kMateInOneFen = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1";
 constexpr const char* kMateInTwoFen = "7k/8/8/8/8/8/1R6/R5K1 w - - 0 1";
 constexpr const char* kLosingFen = "7k/8/6K1/8/8/8/8/R7 b - - 0 1";
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (char c : text) {
-    if (c == '\n') {
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
 
 // Thinking lines start with the two-character depth column and a blank.
 std::vector<std::string> ThinkingLines(const std::string& output) {

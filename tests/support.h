@@ -34,6 +34,9 @@ void WriteFile(const std::string& dir, const std::string& name, const std::strin
 ProcessResult RunEngine(const std::string& input, const std::vector<std::string>& args = {},
                         const std::string& workdir = "");
 
+// The lines of a text without their newlines.
+std::vector<std::string> Lines(const std::string& text);
+
 // Lines of the output that start with the prefix.
 std::vector<std::string> LinesStartingWith(const std::string& output, const std::string& prefix);
 

@@ -26,6 +26,7 @@
 #include "search/timecontrol.h"
 #include "search/transposition.h"
 #include "tools/fen.h"
+#include "tools/searchsetup.h"
 #include "tools/perftcount.h"
 
 namespace {
@@ -34,9 +35,6 @@ using namespace quintar;
 
 constexpr long kBenchKeySeed = 20240601;
 constexpr int kBenchTtBits = 18;
-// The budget of the "sd" command: no deadline is ever reached, and checks
-// are extended as in a game played by depth.
-constexpr i32 kNoTimeLimitMs = 33554432;
 constexpr int kMaxBenchDepth = 30;
 // Both sides at or below this material: the engine's turn switches to the
 // endgame values.
@@ -85,18 +83,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 // Every setting a search reads, put to the same value before each search so
 // that no earlier search or build difference can change the tree.
 void PrepareSearchState() {
-  moveTimeBudget = kNoTimeLimitMs;
-  depthLimit = 96;
-  maxSearchDepth = 80;
-  analyzeMode = 0;
-  postThinking = 0;
-  icsMode = 0;
-  moveNowRequest = 0;
-  positionEdited = 0;
-  showHashStats = 0;
-  forceMode = 0;
-  lastMoveScore = 0.0f;
-  rootScore = 0;
+  PrepareDepthOnlySearch();
   engineColor = sideToMove;
 }
 

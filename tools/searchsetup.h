@@ -1,0 +1,17 @@
+// The settings a search reads, as after "new" and "sd" with thinking output
+// off, for the tools and tests that search positions by depth.
+#pragma once
+
+#include "board/types.h"
+
+namespace quintar {
+
+// The budget of the "sd" command: no deadline is ever reached, and checks
+// are extended as in a game played by depth.
+constexpr i32 kDepthOnlyBudget = 33554432;
+
+// Puts every front-end and search setting that a root search reads to the
+// same values, so that no earlier search changes the next tree.
+void PrepareDepthOnlySearch();
+
+}  // namespace quintar
