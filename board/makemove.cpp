@@ -1,5 +1,6 @@
 #include "board/makemove.h"
 
+#include <cstring>
 #include <initializer_list>
 
 #include "board/geometry.h"
@@ -65,6 +66,11 @@ inline void CopyText(char* text, const char* fixed) {
 }
 
 }  // namespace
+
+void ResetMoveTextState() {
+  std::memset(pieceLetter, 0, sizeof pieceLetter);
+  captureChar = '-';
+}
 
 void FillPieceLetters() {
   for (char& c : pieceLetter) c = '#';

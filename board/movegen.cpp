@@ -14,6 +14,11 @@ namespace quintar {
 u32 generatorCalls = 0;
 u32 movesGenerated = 0;
 
+void ResetGeneratorStatistics() {
+  generatorCalls = 0;
+  movesGenerated = 0;
+}
+
 namespace {
 
 // Quiet moves and captures along one ray, up to and including the first

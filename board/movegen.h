@@ -14,6 +14,9 @@ constexpr int kMaxMoveCount = 255;
 extern u32 generatorCalls;
 extern u32 movesGenerated;
 
+// Zero statistics, as at process start (and at every root search).
+void ResetGeneratorStatistics();
+
 // Appends a move to a generator buffer, never past kMaxMoveCount.
 inline void AddMove(Move* buffer, u8* count, u16 from, u16 to, u8 captured, u8 promotion,
                     u8 kind) {

@@ -1,5 +1,6 @@
 #include "board/position.h"
 
+#include <cstring>
 #include <initializer_list>
 
 #include "board/hashkeys.h"
@@ -29,6 +30,29 @@ Square epSquareHistory[kStackSize];
 u16 lastIrreversibleHistory[kStackSize];
 Move moveHistory[kStackSize];
 char moveTextHistory[kStackSize][8];
+
+void ResetPositionState() {
+  std::memset(board, 0, sizeof board);
+  std::memset(pieceList, 0, sizeof pieceList);
+  std::memset(pieceCount, 0, sizeof pieceCount);
+  std::memset(pieceIndex, 0, sizeof pieceIndex);
+  std::memset(kingSquare, 0, sizeof kingSquare);
+  sideToMove = kWhite;
+  engineColor = kBlack;
+  forceMode = 0;
+  endgameFlag = 0;
+  ply = 0;
+  recordLength = 0;
+  lastToSquare = 0;
+  std::memset(materialSum, 0, sizeof materialSum);
+  std::memset(pstSum, 0, sizeof pstSum);
+  std::memset(hashHistory, 0, sizeof hashHistory);
+  std::memset(castlingHistory, 0, sizeof castlingHistory);
+  std::memset(epSquareHistory, 0, sizeof epSquareHistory);
+  std::memset(lastIrreversibleHistory, 0, sizeof lastIrreversibleHistory);
+  std::memset(static_cast<void*>(moveHistory), 0, sizeof moveHistory);
+  std::memset(moveTextHistory, 0, sizeof moveTextHistory);
+}
 
 namespace {
 

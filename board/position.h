@@ -49,6 +49,10 @@ inline Square FirstOccupiedOnRay(const Square* ray) {
 // The seventh rank of a side's pawns (promotion by the next step).
 constexpr bool PawnOnSeventhRank(Color side, Square s) { return (s >> 4) == (side == kWhite ? 8 : 3); }
 
+// Puts every global of this file back to its value at process start (all
+// cells and stacks zero, White to move, the engine playing Black).
+void ResetPositionState();
+
 // Empties the board (border cells 0x80), White to move, ply 0, no rights,
 // zero key and sums; clears the history counters.
 void ResetPosition();

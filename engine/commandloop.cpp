@@ -321,7 +321,7 @@ void CommandLoop() {
   }
 }
 
-void ResetFrontEndState() {
+void ResetCommandLoopState() {
   inputLine[0] = '\0';
   commandWord[0] = '\0';
   analyzeMode = 0;
@@ -336,42 +336,6 @@ void ResetFrontEndState() {
   depthLimit = 96;
   moveNowRequest = 0;
   inputStream = stdin;
-
-  memoryCommandEnabled = 1;
-  showHashStats = 0;
-  lastUseResignValue = 0;
-  newGameFlag = 0;
-
-  rootScore = 0;
-  lastMoveScore = 0.0f;
-  resignEnabled = 0;
-  resignScore = 900;
-  resignCount = 3;
-  resignCounter = 0;
-  drawOfferEnabled = 0;
-  futileOfferMade = 0;
-
-  engineColor = kBlack;
-  forceMode = 0;
-  endgameFlag = 0;
-  searchStop = 0;
-
-  moveTimeBudget = 0;
-  levelMoves = 40;
-  clockTime = 0;
-  levelIncrement = 0;
-  movesToControl = 0;
-  timeAdjust = 70;
-  opponentTime = 0;
-
-  maxSearchDepth = 80;
-  requestedTtBits = 0;
-  Keepmethod = kKeepNew;
-  useNewFlag = 0;
-  useBig1Flag = 1;
-  useBigAllFlag = 0;
-  useDeepFlag = 0;
-  useOldFlag = 0;
 }
 
 }  // namespace quintar

@@ -31,9 +31,8 @@ void CommandLoop();
 // end of input.
 bool HandleInputLine();
 
-// Puts the front end's state (loop flags, settings of the configuration
-// file, game-end counters, clock settings) back to its value at process
-// start, for tests that run many sessions in one process.
-void ResetFrontEndState();
+// Puts the globals of this file (input buffers, loop flags, the input
+// stream) back to their values at process start.
+void ResetCommandLoopState();
 
 }  // namespace quintar

@@ -17,6 +17,11 @@ namespace quintar {
 int showHashStats = 0;
 int lastUseResignValue = 0;
 
+void ResetConfigState() {
+  showHashStats = 0;
+  lastUseResignValue = 0;
+}
+
 namespace {
 
 constexpr int kMaxKeyLength = 119;

@@ -7,6 +7,9 @@ extern int showHashStats;
 // The value of the most recent use_resign entry (any reading).
 extern int lastUseResignValue;
 
+// The values of this file's globals at process start.
+void ResetConfigState();
+
 void ReadConfigFile(const char* name);
 void ApplyConfigKey(const char* key, const char* value);
 

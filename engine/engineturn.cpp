@@ -14,11 +14,22 @@ namespace quintar {
 i16 rootScore = 0;
 float lastMoveScore = 0.0f;
 int resignEnabled = 0;
-int resignScore = 900;
-int resignCount = 3;
+int resignScore = kDefaultResignScore;
+int resignCount = kDefaultResignCount;
 int resignCounter = 0;
 int drawOfferEnabled = 0;
 int futileOfferMade = 0;
+
+void ResetEngineTurnState() {
+  rootScore = 0;
+  lastMoveScore = 0.0f;
+  resignEnabled = 0;
+  resignScore = kDefaultResignScore;
+  resignCount = kDefaultResignCount;
+  resignCounter = 0;
+  drawOfferEnabled = 0;
+  futileOfferMade = 0;
+}
 
 namespace {
 

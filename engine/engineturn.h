@@ -5,10 +5,18 @@
 
 namespace quintar {
 
+// Resignation after kDefaultResignCount moves in a row scored below
+// -kDefaultResignScore, unless the configuration file says otherwise.
+constexpr int kDefaultResignScore = 900;
+constexpr int kDefaultResignCount = 3;
+
 extern i16 rootScore;
 extern float lastMoveScore;
 extern int resignEnabled, resignScore, resignCount, resignCounter;
 extern int drawOfferEnabled, futileOfferMade;
+
+// The values of this file's globals at process start.
+void ResetEngineTurnState();
 
 // Returns false when the game has ended in a way that ends the process
 // (mated, resigned, draw claimed).

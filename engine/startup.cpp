@@ -21,6 +21,8 @@ namespace quintar {
 
 int memoryCommandEnabled = 1;
 
+void ResetStartupState() { memoryCommandEnabled = 1; }
+
 namespace {
 
 // The hash-size options of the command line and the table bits each selects.
@@ -89,8 +91,7 @@ void ResetBoardForSetUp() {
   BuildGeometry();
   FillPieceLetters();
   SetupMaterialValues();
-  allocatedMoveLists = 0;
-  allocatedPathMoves = 0;
+  ResetAllocationCounters();
 }
 
 // The full initialisation of a game: configuration, table, keys, empty

@@ -14,6 +14,11 @@ u16 allocatedPathMoves = 0;
 // enough for the allocator's per-thread caches, and the sanitizer build
 // sees every block.
 
+void ResetAllocationCounters() {
+  allocatedMoveLists = 0;
+  allocatedPathMoves = 0;
+}
+
 void AllocationFailure() {
   std::printf("ERROR: malloc van ptr mislukt\n");
   std::exit(0);

@@ -16,6 +16,9 @@ struct MoveNode {
 extern u16 allocatedMoveLists;
 extern u16 allocatedPathMoves;
 
+// Zero counts, as at process start and at every full initialisation.
+void ResetAllocationCounters();
+
 // Allocates an exact-size block for `count` moves (count >= 1) and counts
 // it; ends the process with the allocation message on failure.
 Move* AllocateMoveList(int count);

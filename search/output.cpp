@@ -14,6 +14,11 @@ namespace quintar {
 u32 nodeCount = 0, nodeCorrection = 0, interiorNodes = 0, leafNodes = 0, quiesNodes = 0;
 u32 illegalTtMoves = 0;
 
+void ResetSearchCounters() {
+  nodeCount = nodeCorrection = interiorNodes = leafNodes = quiesNodes = 0;
+  illegalTtMoves = 0;
+}
+
 namespace {
 
 constexpr int kMaxDepthColumn = 31;

@@ -24,8 +24,16 @@ namespace quintar {
 u16 startPly = 0;
 u8 searchStop = 0;
 int mateFound = 0;
-int maxSearchDepth = 80;
+int maxSearchDepth = kDefaultMaxSearchDepth;
 double lastLoopSeconds = 0.0;
+
+void ResetRootSearchState() {
+  startPly = 0;
+  searchStop = 0;
+  mateFound = 0;
+  maxSearchDepth = kDefaultMaxSearchDepth;
+  lastLoopSeconds = 0.0;
+}
 
 namespace {
 
@@ -73,7 +81,7 @@ void RootSearch(i8 depth, Move* best, i16* score) {
   // 1-5. Clock and deadline, stop request, root side.
   searchStartMs = ReadClockMs();
   searchDeadline = searchStartMs + moveTimeBudget;
-  movesGenerated = generatorCalls = 0;
+  ResetGeneratorStatistics();
   mateFound = 0;
   if (moveNowRequest) {
     moveNowRequest = 0;
@@ -86,9 +94,8 @@ void RootSearch(i8 depth, Move* best, i16* score) {
 
   // 6-7. Empty paths and counters.
   MoveNode* rootPaths[kMoveBufferSize] = {};
-  quiesNodes = leafNodes = interiorNodes = nodeCorrection = nodeCount = 0;
-  ttWrites = ttReads = ttHits = ttCollisions = 0;
-  illegalTtMoves = 0;
+  ResetSearchCounters();
+  ResetTableCounters();
   lastLoopSeconds = 0.0;
 
   // 8. Depth clamp: long budgets go deeper, a bare or pawns-only side to

@@ -8,9 +8,15 @@ namespace quintar {
 extern u16 startPly;
 extern u8 searchStop;
 extern int mateFound;
+// Deepest iteration of a root search unless a long budget or a hopeless
+// node changes it.
+constexpr int kDefaultMaxSearchDepth = 80;
 extern int maxSearchDepth;
 // Elapsed seconds at the end of the last move loop (for the n/s figure).
 extern double lastLoopSeconds;
+
+// The values of this file's globals at process start.
+void ResetRootSearchState();
 
 // Chooses the move of the side to move; best->from == 0 means none.
 void RootSearch(i8 depth, Move* best, i16* score);

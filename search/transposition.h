@@ -49,6 +49,13 @@ struct TtResult {
   u32 subtree;
 };
 
+// Releases the table and puts every setting, policy flag and counter back
+// to its value at process start.
+void ResetTranspositionState();
+
+// Zero probe and store counters (at every root search).
+void ResetTableCounters();
+
 void InitTranspositionTable();
 void AllocateTranspositionTable();
 // Looks the current position up; fills *result on a hit.

@@ -1,0 +1,49 @@
+#include "engine/resetall.h"
+
+#include "board/attacks.h"
+#include "board/geometry.h"
+#include "board/hashkeys.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "engine/commandloop.h"
+#include "engine/config.h"
+#include "engine/engineturn.h"
+#include "engine/moveinput.h"
+#include "engine/startup.h"
+#include "eval/evalparams.h"
+#include "search/movelists.h"
+#include "search/ordering.h"
+#include "search/output.h"
+#include "search/rootsearch.h"
+#include "search/timecontrol.h"
+#include "search/transposition.h"
+
+namespace quintar {
+
+void ResetAllState() {
+  // Board.
+  ResetPositionState();
+  ResetAttackState();
+  ResetGeometryState();
+  ResetHashKeyState();
+  ResetMoveTextState();
+  ResetGeneratorStatistics();
+  // Evaluation.
+  ResetEvaluationState();
+  // Search.
+  ResetAllocationCounters();
+  ClearHistory();
+  ResetSearchCounters();
+  ResetRootSearchState();
+  ResetTimeControlState();
+  ResetTranspositionState();
+  // Front end.
+  ResetCommandLoopState();
+  ResetConfigState();
+  ResetEngineTurnState();
+  ResetMoveInputState();
+  ResetStartupState();
+}
+
+}  // namespace quintar
