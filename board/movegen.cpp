@@ -7,7 +7,7 @@
 #include "board/evasions.h"
 #include "board/geometry.h"
 #include "board/position.h"
-#include "search/movelists.h"
+#include "board/movelist.h"
 
 namespace quintar {
 

@@ -4,8 +4,7 @@
 #include <initializer_list>
 
 #include "board/hashkeys.h"
-#include "eval/evalparams.h"
-#include "search/ordering.h"
+#include "board/material.h"
 
 namespace quintar {
 
@@ -17,7 +16,6 @@ Square kingSquare[2];
 Color sideToMove = kWhite;
 u8 engineColor = kBlack;
 int forceMode = 0;
-int endgameFlag = 0;
 u16 ply = 0;
 u16 recordLength = 0;
 Square lastToSquare = 0;
@@ -40,7 +38,6 @@ void ResetPositionState() {
   sideToMove = kWhite;
   engineColor = kBlack;
   forceMode = 0;
-  endgameFlag = 0;
   ply = 0;
   recordLength = 0;
   lastToSquare = 0;
@@ -54,6 +51,15 @@ void ResetPositionState() {
   std::memset(moveTextHistory, 0, sizeof moveTextHistory);
 }
 
+void SetEngineColor(Color color) { engineColor = color; }
+
+void SetForceMode(int on) { forceMode = on; }
+
+void StopPlaying() {
+  engineColor = kBlack;
+  forceMode = 1;
+}
+
 namespace {
 
 void XorInto(HashKey* key, const HashKey& k) {
@@ -64,8 +70,7 @@ void XorInto(HashKey* key, const HashKey& k) {
 }  // namespace
 
 // Empties the position: all cells border, the 64 real squares empty, White
-// to move at ply 0 without rights, zero key; sums recomputed (both 0) and the
-// history counters cleared.
+// to move at ply 0 without rights, zero key; sums recomputed (both 0).
 void ResetPosition() {
   for (Piece& cell : board) cell = kBorder;
   for (int rank = 1; rank <= 8; ++rank) {
@@ -83,13 +88,12 @@ void ResetPosition() {
   hashHistory[0] = HashKey{0, 0};
   lastIrreversibleHistory[0] = 0;
   RecomputePstSums();
-  ClearHistory();
   lastToSquare = 0;
 }
 
 // Adds one piece to the board and its colour's list (at the end), with its
 // material and key; the piece-square sums are left for the next
-// recomputation. Every placement runs one scaling pass.
+// recomputation.
 void PlacePiece(Piece piece, Square square) {
   board[square] = piece;
   const Color c = piece & kWhiteBit;
@@ -99,7 +103,6 @@ void PlacePiece(Piece piece, Square square) {
   pieceCount[c] = static_cast<u8>(slot + 1);
   if (piece & kKing) kingSquare[c] = square;
   materialSum[c] += pieceValue[piece];
-  ScalePieceSquareSources();
   XorInto(&hashHistory[ply], GetHashTable(piece, c)[square]);
 }
 

@@ -21,17 +21,12 @@ namespace quintar {
 char inputLine[kLineSize];
 char commandWord[kLineSize];
 
-int analyzeMode = 0;
 int xboardMode = 0;
-int icsMode = 0;
-int postThinking = 1;
 int moveCount = 0;
 int gameInitialised = 0;
-int positionEdited = 0;
 int blackToMoveHint = 0;
 int bookthinkerMode = 0;
 int depthLimit = 96;
-int moveNowRequest = 0;
 
 std::FILE* inputStream = stdin;
 
@@ -78,8 +73,7 @@ int BitsForMemory(int megabytes) {
 bool RefuseUnplayablePosition() {
   if (PositionIsPlayable()) return false;
   std::printf("tellusererror Unplayable position\n");
-  forceMode = 1;
-  engineColor = kBlack;
+  StopPlaying();
   return true;
 }
 
@@ -96,8 +90,8 @@ void CommandGo() {
   }
   if (blackToMoveHint) sideToMove = kBlack;
   if (RefuseUnplayablePosition()) return;
-  engineColor = sideToMove;
-  forceMode = 0;
+  SetEngineColor(sideToMove);
+  SetForceMode(0);
   if (moveCount > 0) {
     moveCount = moveCount / 2;
     movesToControl = levelMoves - moveCount;
@@ -108,8 +102,8 @@ void CommandGo() {
 void CommandNew() {
   gameInitialised = 1;
   InitializeEngine();
-  forceMode = 0;
-  engineColor = kBlack;
+  SetForceMode(0);
+  SetEngineColor(kBlack);
   moveCount = 0;
   if (icsMode) std::printf("tellics say Thanks for playing me!\n");
 }
@@ -187,15 +181,15 @@ void CommandName() {
 }
 
 void CommandAnalyze() {
-  forceMode = 1;
+  SetForceMode(1);
   moveTimeBudget = kAnalyzeBudget;
-  analyzeMode = 1;
+  SetAnalyzeMode(1);
   depthLimit = kAnalyzeDepth;
   if (blackToMoveHint) sideToMove = kBlack;
   if (RefuseUnplayablePosition()) return;
   ScalePieceSquareSources();
   Move best{};
-  RootSearch(kAnalyzeDepth, &best, &rootScore);
+  SearchRoot(kAnalyzeDepth, &best, &rootScore);
 }
 
 void CommandTime() {
@@ -213,7 +207,7 @@ void CarryOutLine() {
   if (Is("quit")) {
     CommandQuit();
   } else if (Is("exit") && analyzeMode) {
-    analyzeMode = 0;
+    SetAnalyzeMode(0);
   } else if (Is("go")) {
     CommandGo();
   } else if (Is("new")) {
@@ -227,7 +221,7 @@ void CarryOutLine() {
   } else if (Is("memory")) {
     CommandMemory();
   } else if (Is("ics")) {
-    icsMode = inputLine[4] == '-' ? 0 : 1;
+    SetIcsMode(inputLine[4] == '-' ? 0 : 1);
   } else if (Is("told")) {
     CommandTold();
   } else if (Is("whispered") || Is("heardkibitz") || Is("heardshout") || Is("heardsshout")) {
@@ -235,19 +229,18 @@ void CarryOutLine() {
   } else if (Is("edit")) {
     EditPosition();
   } else if (Is("white")) {
-    engineColor = bookthinkerMode ? kWhite : kBlack;
+    SetEngineColor(bookthinkerMode ? kWhite : kBlack);
   } else if (Is("black")) {
     moveCount += 1;
-    engineColor = bookthinkerMode ? kBlack : kWhite;
+    SetEngineColor(bookthinkerMode ? kBlack : kWhite);
   } else if (Is("a2a3") && moveCount == 0) {
     blackToMoveHint = 1;
   } else if (Is("force")) {
-    engineColor = kBlack;
-    forceMode = 1;
+    StopPlaying();
   } else if (Is("draw")) {
     CommandDraw();
   } else if (Is("result")) {
-    engineColor = kBlack;
+    SetEngineColor(kBlack);
   } else if (Is("st")) {
     CommandSt();
   } else if (Is("undo")) {
@@ -265,17 +258,16 @@ void CarryOutLine() {
   } else if (Is("level")) {
     std::sscanf(inputLine, "level %d %d %d", &levelMoves, &clockTime, &levelIncrement);
   } else if (Is("?")) {
-    engineColor = kBlack;
-    moveNowRequest = 1;
-    searchStop = 1;
-    forceMode = 1;
+    StopPlaying();
+    SetMoveNowRequest(1);
+    RequestSearchStop();
   } else if (Is("otim")) {
     std::sscanf(inputLine, "otim %d", &opponentTime);
   } else if (Is("post")) {
-    postThinking = 1;
+    SetPostThinking(1);
     std::printf("Thinking output (pv lines) is on\n");
   } else if (Is("nopost")) {
-    postThinking = 0;
+    SetPostThinking(0);
     std::printf("Thinking output (pv lines) is off\n");
   } else if (Is("xboard")) {
     xboardMode = 1;
@@ -310,7 +302,7 @@ bool HandleInputLine() {
 // Before every line: when the engine is to move it plays its turn instead
 // of reading. Returns at end of input or when the turn ends the game.
 void CommandLoop() {
-  forceMode = 1;
+  SetForceMode(1);
   lastMoveScore = 0.0f;
   for (;;) {
     if (engineColor == sideToMove && forceMode == 0) {
@@ -324,17 +316,12 @@ void CommandLoop() {
 void ResetCommandLoopState() {
   inputLine[0] = '\0';
   commandWord[0] = '\0';
-  analyzeMode = 0;
   xboardMode = 0;
-  icsMode = 0;
-  postThinking = 1;
   moveCount = 0;
   gameInitialised = 0;
-  positionEdited = 0;
   blackToMoveHint = 0;
   bookthinkerMode = 0;
   depthLimit = 96;
-  moveNowRequest = 0;
   inputStream = stdin;
 }
 

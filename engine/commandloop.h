@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "board/types.h"
+#include "search/settings.h"
 
 namespace quintar {
 
@@ -12,10 +13,12 @@ constexpr int kLineSize = 256;  // at most 255 characters per read
 extern char inputLine[kLineSize];
 extern char commandWord[kLineSize];
 
-extern int analyzeMode, xboardMode, icsMode, postThinking, moveCount;
-extern int gameInitialised, positionEdited, blackToMoveHint, bookthinkerMode;
+// The loop's own flags; the ones the searches read (postThinking,
+// icsMode, analyzeMode, positionEdited, moveNowRequest) are in
+// search/settings.h.
+extern int xboardMode, moveCount;
+extern int gameInitialised, blackToMoveHint, bookthinkerMode;
 extern int depthLimit;
-extern int moveNowRequest;
 
 // Stream the commands are read from: standard input, or a memory stream
 // in tests.

@@ -14,11 +14,9 @@
 
 namespace quintar {
 
-int showHashStats = 0;
 int lastUseResignValue = 0;
 
 void ResetConfigState() {
-  showHashStats = 0;
   lastUseResignValue = 0;
 }
 
@@ -199,7 +197,7 @@ void ApplyConfigKey(const char* key, const char* value) {
   } else if (is("Use_Old")) {
     ApplyPolicyFlag(v, &useOldFlag, "old");
   } else if (is("show_hash_stats")) {
-    showHashStats = v;
+    SetShowHashStats(v);
     if (v != 0) std::printf("\n[quintar] show hash stats       = yes\n");
   }
 }

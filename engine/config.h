@@ -1,9 +1,10 @@
 // The configuration file quintar.ini.
 #pragma once
 
+#include "search/settings.h"
+
 namespace quintar {
 
-extern int showHashStats;
 // The value of the most recent use_resign entry (any reading).
 extern int lastUseResignValue;
 

@@ -4,6 +4,8 @@
 #include "board/geometry.h"
 #include "board/hashkeys.h"
 #include "board/makemove.h"
+#include "board/material.h"
+#include "board/movelist.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "engine/commandloop.h"
@@ -16,6 +18,7 @@
 #include "search/ordering.h"
 #include "search/output.h"
 #include "search/rootsearch.h"
+#include "search/settings.h"
 #include "search/timecontrol.h"
 #include "search/transposition.h"
 
@@ -29,9 +32,12 @@ void ResetAllState() {
   ResetHashKeyState();
   ResetMoveTextState();
   ResetGeneratorStatistics();
+  ResetMoveListCounter();
+  ResetMaterialState();
   // Evaluation.
   ResetEvaluationState();
   // Search.
+  ResetSearchSettings();
   ResetAllocationCounters();
   ClearHistory();
   ResetSearchCounters();

@@ -3,9 +3,8 @@
 #include <cstdio>
 
 #include "board/movegen.h"
-#include "engine/commandloop.h"
-#include "engine/config.h"
 #include "search/rootsearch.h"
+#include "search/settings.h"
 #include "search/timecontrol.h"
 #include "search/transposition.h"
 

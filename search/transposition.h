@@ -15,11 +15,6 @@ struct TtEntry {
 };
 static_assert(sizeof(TtEntry) == 20, "a table entry is 20 bytes");
 
-constexpr u8 kTtFlagNone = 0;
-constexpr u8 kTtFlagExact = 1;
-constexpr u8 kTtFlagUpper = 2;
-constexpr u8 kTtFlagLower = 3;
-
 constexpr u8 kKeepNew = 0;
 constexpr u8 kKeepOld = 1;
 constexpr u8 kKeepDeep = 2;

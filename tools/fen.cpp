@@ -73,6 +73,7 @@ bool SetupFromFen(const std::string& fen) {
       if (p == kEmpty || file > 8 || rank < 1) return false;
       if (++counts[p & 1] > 16) return false;
       PlacePiece(p, MakeSquare(file, rank));
+      ScalePieceSquareSources();
       ++file;
     }
   }

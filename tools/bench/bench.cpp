@@ -84,7 +84,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 // that no earlier search or build difference can change the tree.
 void PrepareSearchState() {
   PrepareDepthOnlySearch();
-  engineColor = sideToMove;
+  SetEngineColor(sideToMove);
 }
 
 // Sets the position up the way a game reaches its engine turn: fresh
@@ -92,7 +92,7 @@ void PrepareSearchState() {
 // material and the per-move evaluation set-up.
 bool SetupBenchPosition(const BenchPosition& position) {
   ResetEvaluationState();
-  endgameFlag = 0;
+  SetEndgameFlag(0);
   keySeedOverride = kBenchKeySeed;
   if (!SetupFromFen(position.fen)) return false;
   // Clear both levels of the table, so every position starts from nothing.
@@ -100,7 +100,7 @@ bool SetupBenchPosition(const BenchPosition& position) {
               sizeof(TtEntry) * (std::size_t{1} << (nrTtBits + 1)));
   PrepareSearchState();
   if (materialSum[kWhite] <= kEndgameMaterial && materialSum[kBlack] <= kEndgameMaterial) {
-    endgameFlag = 1;
+    SetEndgameFlag(1);
   }
   PrepareEvaluation();
   return true;
