@@ -7,6 +7,7 @@
 
 #include "board/position.h"
 #include "engine/config.h"
+#include "engine/enginemove.h"
 #include "engine/engineturn.h"
 #include "engine/gamemanagement.h"
 #include "engine/moveinput.h"
@@ -339,6 +340,7 @@ void ResetFrontEndState() {
 
   memoryCommandEnabled = 1;
   showHashStats = 0;
+  plainMoves = 0;
   lastUseResignValue = 0;
   newGameFlag = 0;
 
