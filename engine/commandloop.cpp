@@ -7,6 +7,7 @@
 
 #include "board/position.h"
 #include "engine/config.h"
+#include "engine/enginemove.h"
 #include "engine/engineturn.h"
 #include "engine/gamemanagement.h"
 #include "engine/moveinput.h"

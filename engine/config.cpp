@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/commandloop.h"
+#include "engine/enginemove.h"
 #include "engine/engineturn.h"
 #include "engine/startup.h"
 #include "eval/evalparams.h"
@@ -125,7 +126,7 @@ void ApplyHashSize(int v) {
 
 }  // namespace
 
-// Applies one entry: the key is matched exactly against the 27 names; an
+// Applies one entry: the key is matched exactly against the 28 names; an
 // unknown key is ignored without a message.
 void ApplyConfigKey(const char* key, const char* value) {
   const int v = ValueOf(value);
@@ -199,6 +200,10 @@ void ApplyConfigKey(const char* key, const char* value) {
   } else if (is("show_hash_stats")) {
     SetShowHashStats(v);
     if (v != 0) std::printf("\n[quintar] show hash stats       = yes\n");
+  } else if (is("plain_moves")) {
+    // Taken at every reading, so 0 switches it off again at the next game.
+    plainMoves = v != 0;
+    if (v != 0) std::printf("\n[quintar] using plain moves selected\n");
   }
 }
 

@@ -6,6 +6,7 @@
 #include "board/makemove.h"
 #include "board/position.h"
 #include "engine/commandloop.h"
+#include "engine/enginemove.h"
 #include "engine/gamemanagement.h"
 #include "eval/evalparams.h"
 #include "search/rootsearch.h"
@@ -157,7 +158,7 @@ bool FinishEngineTurn(const Move& best, i16 score) {
   }
 
   FormatMoveText(best, commandWord);
-  std::printf("move %s\n", commandWord);
+  std::printf("move %s\n", EngineMoveText(best, commandWord));
   std::printf("move count = %d\n", moveCount);
   if (icsMode) std::printf("tellics whisper kibitz %s\n", commandWord);
   lastMoveScore = score;

@@ -10,6 +10,7 @@
 #include "board/position.h"
 #include "engine/commandloop.h"
 #include "engine/config.h"
+#include "engine/enginemove.h"
 #include "engine/engineturn.h"
 #include "engine/moveinput.h"
 #include "engine/startup.h"
@@ -47,6 +48,7 @@ void ResetAllState() {
   // Front end.
   ResetCommandLoopState();
   ResetConfigState();
+  ResetEngineMoveState();
   ResetEngineTurnState();
   ResetMoveInputState();
   ResetStartupState();

@@ -5,6 +5,7 @@
 //
 //   quintar-bench [DEPTH]     every position to DEPTH instead of its own
 //   quintar-bench --perft     leaf nodes per second of two perft counts
+//   quintar-bench --tt-study  the same positions under every table scheme
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include "search/rootsearch.h"
 #include "search/timecontrol.h"
 #include "search/transposition.h"
+#include "tools/bench/ttstudy.h"
 #include "tools/fen.h"
 #include "tools/searchsetup.h"
 #include "tools/perftcount.h"
@@ -178,13 +180,23 @@ int RunPerftBench() {
 }
 
 int Usage() {
-  std::printf("usage: quintar-bench [DEPTH | --perft]\n");
+  std::printf("usage: quintar-bench [DEPTH | --perft | --tt-study [DEPTH] [options]]\n");
   return 2;
 }
+
+// The table study searches the same positions, set up the same way.
+const char* BenchName(int index) { return kPositions[index].name; }
+int BenchDepth(int index) { return kPositions[index].depth; }
+bool BenchSetup(int index) { return SetupBenchPosition(kPositions[index]); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "--tt-study") == 0) {
+    const StudyBench bench{static_cast<int>(std::size(kPositions)), BenchName, BenchDepth,
+                           BenchSetup};
+    return RunTtStudy(argc - 2, argv + 2, bench);
+  }
   if (argc > 2) return Usage();
   if (argc == 2 && std::strcmp(argv[1], "--perft") == 0) return RunPerftBench();
   int depth = 0;
