@@ -4,6 +4,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "board/console.h"
+
 namespace quintar {
 
 HashKey pawnHashTable[2][153];
@@ -129,21 +131,21 @@ void CheckHashKeys() {
     for (int rank = 1; rank <= 8; ++rank) {
       for (int i = 0; i < 12; ++i) {
         if (!IsUnique(*PieceKeys(i, MakeSquare(file, rank)), all, n)) {
-          std::printf("ERROR: %s[ %c%d ] not unique\n", kPieceTableNames[i], 'a' + file - 1, rank);
+          Print("ERROR: %s[ %c%d ] not unique\n", kPieceTableNames[i], 'a' + file - 1, rank);
         }
       }
     }
     if (!IsUnique(enPassantHashTable[file], all, n)) {
-      std::printf("ERROR: enPassantHashTable[ %c ] not unique\n", 'A' + file - 1);
+      Print("ERROR: enPassantHashTable[ %c ] not unique\n", 'A' + file - 1);
     }
   }
-  if (!IsUnique(movedHash, all, n)) std::printf("ERROR: movedHash not unique\n");
+  if (!IsUnique(movedHash, all, n)) Print("ERROR: movedHash not unique\n");
   for (int i = 0; i < 2; ++i) {
     if (!IsUnique(castlingHashTable[kWhite][i], all, n)) {
-      std::printf("ERROR: castlingHashTable[ White ][ %d ] not unique\n", i);
+      Print("ERROR: castlingHashTable[ White ][ %d ] not unique\n", i);
     }
     if (!IsUnique(castlingHashTable[kBlack][i], all, n)) {
-      std::printf("ERROR: castlingHashTable[ Black ][ %d ] not unique\n", i);
+      Print("ERROR: castlingHashTable[ Black ][ %d ] not unique\n", i);
     }
   }
 }
@@ -155,7 +157,7 @@ const HashKey* GetHashTable(Piece piece, Color color) {
   if (piece & kRook) return rookHashTable[color];
   if (piece & kQueen) return queenHashTable[color];
   if (piece & kKing) return kingHashTable[color];
-  std::printf("ERROR: wrong piece %d in GetHashTable\n", piece);
+  Print("ERROR: wrong piece %d in GetHashTable\n", piece);
   return kZeroKeys;
 }
 

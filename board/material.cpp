@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/console.h"
 #include "board/position.h"
 
 namespace quintar {
@@ -63,7 +64,7 @@ void SetWorkingValue(Piece type, Color color, Square square, i16 value) {
 
 const i16* GetEvalTable(Piece piece, Color color) {
   if (const i16* table = MutableTable(piece, color)) return table;
-  std::printf("ERROR: wrong piece %d in GetEvalTable\n", piece);
+  Print("ERROR: wrong piece %d in GetEvalTable\n", piece);
   return kZeroTable;
 }
 
@@ -74,7 +75,7 @@ void RecomputePstSums() {
     sum = static_cast<i16>(sum + GetEvalTable(e.piece, kWhite)[e.square]);
   }
   pstSum[kWhite] = sum;
-  std::printf("\n");
+  Print("\n");
   sum = 0;
   for (int i = 0; i < pieceCount[kBlack]; ++i) {
     const PieceEntry& e = pieceList[kBlack][i];

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "board/attacks.h"
+#include "board/console.h"
 #include "board/evasions.h"
 #include "board/geometry.h"
 #include "board/position.h"
@@ -232,7 +233,7 @@ void GenerateMoves(Move** list, u8* count) {
   *count = 0;
   FindChecksAndPins();
   if (timesInCheck > 2) {
-    std::printf("Error (times in check): %d\n", timesInCheck);
+    Print("Error (times in check): %d\n", timesInCheck);
     return;
   }
   const Color s = sideToMove;

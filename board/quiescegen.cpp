@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "board/attacks.h"
+#include "board/console.h"
 #include "board/evasions.h"
 #include "board/geometry.h"
 #include "board/movegen.h"
@@ -67,7 +68,7 @@ void GenerateQuiescenceMoves(Move** list, u8* count) {
   *count = 0;
   const Color s = sideToMove;
   if (timesInCheck > 2) {
-    std::printf("Error (times in check): %d\n", timesInCheck);
+    Print("Error (times in check): %d\n", timesInCheck);
   } else if (timesInCheck > 0) {
     GenerateEvasions(buffer, &n);
   } else {

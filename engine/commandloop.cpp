@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/console.h"
 #include "board/position.h"
 #include "engine/config.h"
 #include "engine/enginemove.h"
@@ -73,14 +74,14 @@ int BitsForMemory(int megabytes) {
 // it says so and stays in force mode. True when it refused.
 bool RefuseUnplayablePosition() {
   if (PositionIsPlayable()) return false;
-  std::printf("tellusererror Unplayable position\n");
+  Print("tellusererror Unplayable position\n");
   StopPlaying();
   return true;
 }
 
 void CommandQuit() {
-  std::printf("\nquintar terminating!\n");
-  if (icsMode) std::printf("tellics say quintar terminating!\n");
+  Print("\nquintar terminating!\n");
+  if (icsMode) Print("tellics say quintar terminating!\n");
   std::exit(0);
 }
 
@@ -106,7 +107,7 @@ void CommandNew() {
   SetForceMode(0);
   SetEngineColor(kBlack);
   moveCount = 0;
-  if (icsMode) std::printf("tellics say Thanks for playing me!\n");
+  if (icsMode) Print("tellics say Thanks for playing me!\n");
 }
 
 void CommandSd() {
@@ -114,17 +115,17 @@ void CommandSd() {
   if (std::sscanf(inputLine, "sd %d", &n) != 1) return;
   moveTimeBudget = kDepthOnlyBudget;
   depthLimit = static_cast<i8>(n);
-  std::printf("\ndepth set to %d\n", n);
+  Print("\ndepth set to %d\n", n);
 }
 
 void CommandProtover() {
-  for (const char* line : kFeatureLines) std::printf(line, kVersionString);
+  for (const char* line : kFeatureLines) Print(line, kVersionString);
 }
 
 void CommandVariant() {
   char name[kLineSize] = "";
   std::sscanf(inputLine, "variant %255s", name);
-  if (std::strcmp(name, "normal") != 0) std::printf("unknown variant\n");
+  if (std::strcmp(name, "normal") != 0) Print("unknown variant\n");
 }
 
 void CommandMemory() {
@@ -137,22 +138,22 @@ void CommandMemory() {
 
 void CommandTold() {
   const char* text = std::strlen(inputLine) > 5 ? inputLine + 5 : "";
-  std::printf("tellics kibitz %s\n", text);
-  std::printf("tellics draw\n");
+  Print("tellics kibitz %s\n", text);
+  Print("tellics draw\n");
 }
 
 void CommandDraw() {
   if (drawAcceptable || rootScore <= kAcceptDrawScore) {
-    std::printf("\noffer draw\n");
-    if (icsMode) std::printf("tellics say offer draw\n");
+    Print("\noffer draw\n");
+    if (icsMode) Print("tellics say offer draw\n");
     return;
   }
-  std::printf("\ndraw offer declined!\n");
-  std::printf("Quintar is still optimistic about it's chances\n");
-  std::printf("to win!\n");
+  Print("\ndraw offer declined!\n");
+  Print("Quintar is still optimistic about it's chances\n");
+  Print("to win!\n");
   if (icsMode) {
-    std::printf("tellics say draw offer declined!\n");
-    std::printf("tellics say still optimistic about my chances\n");
+    Print("tellics say draw offer declined!\n");
+    Print("tellics say still optimistic about my chances\n");
   }
 }
 
@@ -171,14 +172,14 @@ void CommandUndo() {
 
 void CommandPing() {
   int n;
-  if (std::sscanf(inputLine, "%*s %d", &n) == 1) std::printf("pong %d\n", n);
+  if (std::sscanf(inputLine, "%*s %d", &n) == 1) Print("pong %d\n", n);
 }
 
 void CommandName() {
   char name[kLineSize];
   if (std::sscanf(inputLine, "name %255s", name) != 1) return;
-  std::printf("opponent's name is %s\n", name);
-  if (icsMode) std::printf("tellics say Quintar is playing %s\n", name);
+  Print("opponent's name is %s\n", name);
+  if (icsMode) Print("tellics say Quintar is playing %s\n", name);
 }
 
 void CommandAnalyze() {
@@ -201,7 +202,7 @@ void CommandTime() {
 // Carries out the line in inputLine (steps after the read).
 void CarryOutLine() {
   if (inputLine[0] == '\n') return;
-  if (!xboardMode) std::printf("\n> ");
+  if (!xboardMode) Print("\n> ");
   commandWord[0] = '\0';
   std::sscanf(inputLine, "%255s", commandWord);
 
@@ -266,19 +267,19 @@ void CarryOutLine() {
     std::sscanf(inputLine, "otim %d", &opponentTime);
   } else if (Is("post")) {
     SetPostThinking(1);
-    std::printf("Thinking output (pv lines) is on\n");
+    Print("Thinking output (pv lines) is on\n");
   } else if (Is("nopost")) {
     SetPostThinking(0);
-    std::printf("Thinking output (pv lines) is off\n");
+    Print("Thinking output (pv lines) is off\n");
   } else if (Is("xboard")) {
     xboardMode = 1;
-    std::printf("feature done=0\n");
+    Print("feature done=0\n");
   } else if (Is("computer") || Is("easy") || Is("hard") || Is("accepted") || Is("rejected") ||
              Is("random")) {
   } else if (std::strpbrk(inputLine, kNonMoveCharacters) == nullptr) {
     ParseInputMove(commandWord);
   } else if (moveCount != 0) {
-    std::printf("Error (unknown command): %s\n", commandWord);
+    Print("Error (unknown command): %s\n", commandWord);
   }
 }
 

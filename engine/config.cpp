@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/console.h"
 #include "engine/commandloop.h"
 #include "engine/enginemove.h"
 #include "engine/engineturn.h"
@@ -85,20 +86,20 @@ int ClampedTimes(int a, int b) {
 void ApplyOnFlag(int v, int* flag, const char* message) {
   if (v != 0) {
     *flag = 1;
-    std::printf("%s", message);
+    Print("%s", message);
   }
 }
 
 void ApplyValue(int v, int* setting, const char* format) {
   *setting = v;
-  if (v != 0) std::printf(format, v);
+  if (v != 0) Print(format, v);
 }
 
 // A pawn value is taken only inside 1..1000; otherwise the setting stays
 // and a line naming the key says so.
 void ApplyPawnValue(const char* key, int v, int* setting, const char* format) {
   if (v < kMinPawnValue || v > kMaxPawnValue) {
-    std::printf("\n[quintar] %s %d refused (it must be %d to %d), keeping %d\n", key, v,
+    Print("\n[quintar] %s %d refused (it must be %d to %d), keeping %d\n", key, v,
                 kMinPawnValue, kMaxPawnValue, *setting);
     return;
   }
@@ -107,12 +108,12 @@ void ApplyPawnValue(const char* key, int v, int* setting, const char* format) {
 
 void ApplyPolicyFlag(int v, int* flag, const char* method) {
   *flag = v;
-  if (v != 0) std::printf("\n[quintar] hashtable keep method = %s\n", method);
+  if (v != 0) Print("\n[quintar] hashtable keep method = %s\n", method);
 }
 
 void ApplyHashSize(int v) {
   if (v == 0) return;
-  std::printf("\n[quintar] using hashsize %dmb selected\n", v);
+  Print("\n[quintar] using hashsize %dmb selected\n", v);
   for (const HashSize& size : kHashSizes) {
     if (size.megabytes == v) {
       requestedTtBits = size.bits;
@@ -120,8 +121,8 @@ void ApplyHashSize(int v) {
       return;
     }
   }
-  std::printf("[quintar] hash size selected not supported\n");
-  std::printf("[quintar] using default 32mb hash size\n");
+  Print("[quintar] hash size selected not supported\n");
+  Print("[quintar] using default 32mb hash size\n");
 }
 
 }  // namespace
@@ -140,20 +141,20 @@ void ApplyConfigKey(const char* key, const char* value) {
   } else if (is("resign_score")) {
     if (v != 0 && lastUseResignValue != 0) {
       resignScore = ClampedTimes(10, v);
-      std::printf("\n[quintar] resign score = -%d", v);
-      std::printf(v == 900 ? " (default)\n" : "\n");
+      Print("\n[quintar] resign score = -%d", v);
+      Print(v == 900 ? " (default)\n" : "\n");
     }
   } else if (is("resign_count")) {
     resignCount = v;
     if (v != 0 && lastUseResignValue != 0) {
-      std::printf("\n[quintar] resign count = %d", v);
-      std::printf(v == 3 ? " (default)\n" : "\n");
+      Print("\n[quintar] resign count = %d", v);
+      Print(v == 3 ? " (default)\n" : "\n");
     }
   } else if (is("time_adjust")) {
     if (v != 0) {
       timeAdjust = v;
-      std::printf("\n[quintar] time adjust  = %d", v);
-      std::printf(v == 70 ? " (default)\n" : "\n");
+      Print("\n[quintar] time adjust  = %d", v);
+      Print(v == 70 ? " (default)\n" : "\n");
     }
   } else if (is("pawn_value")) {
     ApplyPawnValue(key, v, &pawnValueSetting, "\n[quintar] pawn value   = %d\n");
@@ -199,11 +200,11 @@ void ApplyConfigKey(const char* key, const char* value) {
     ApplyPolicyFlag(v, &useOldFlag, "old");
   } else if (is("show_hash_stats")) {
     SetShowHashStats(v);
-    if (v != 0) std::printf("\n[quintar] show hash stats       = yes\n");
+    if (v != 0) Print("\n[quintar] show hash stats       = yes\n");
   } else if (is("plain_moves")) {
     // Taken at every reading, so 0 switches it off again at the next game.
     plainMoves = v != 0;
-    if (v != 0) std::printf("\n[quintar] using plain moves selected\n");
+    if (v != 0) Print("\n[quintar] using plain moves selected\n");
   }
 }
 
@@ -216,10 +217,10 @@ void ReadConfigFile(const char* name) {
   timeAdjust = 0;
   std::FILE* file = std::fopen(name, "r");
   if (file == nullptr) {
-    std::printf("\nNo %s file found - setting internal default values.\n\n", name);
+    Print("\nNo %s file found - setting internal default values.\n\n", name);
     return;
   }
-  std::printf("\n%s found. Loading values....   \n\n", name);
+  Print("\n%s found. Loading values....   \n\n", name);
 
   static char key[kMaxKeyLength + 1];
   static char value[kMaxValueLength + 1];
@@ -231,7 +232,7 @@ void ReadConfigFile(const char* name) {
     value[0] = '\0';
   }
 
-  std::printf("\ndone. \n\n");
+  Print("\ndone. \n\n");
   std::fclose(file);
 }
 

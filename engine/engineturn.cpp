@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "board/attacks.h"
+#include "board/console.h"
 #include "board/makemove.h"
 #include "board/position.h"
 #include "engine/commandloop.h"
@@ -44,25 +45,25 @@ constexpr int kDrawOfferMoveCount = 240;
 constexpr int kDrawRenewalCounts[] = {300, 320, 340, 360, 380};
 
 void PrintMatedResult() {
-  std::printf(engineColor == kWhite ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
+  Print(engineColor == kWhite ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
 }
 
 void PrintMatingResult() {
-  std::printf(engineColor == kWhite ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
+  Print(engineColor == kWhite ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
 }
 
 // Counts a hopeless move; true when the engine resigns with it.
 bool Resigns(i16 score) {
   if (score < -resignScore && resignCounter < resignCount) {
-    std::printf("[quintar] score is %d | concede score is -%d\n", score, resignScore);
+    Print("[quintar] score is %d | concede score is -%d\n", score, resignScore);
     if (icsMode) {
-      std::printf("tellics whisper [quintar] score is %d | concede score is -%d\n", score,
+      Print("tellics whisper [quintar] score is %d | concede score is -%d\n", score,
                   resignScore);
     }
     resignCounter += 1;
     if (resignCounter == resignCount) {
-      std::printf("resign\n");
-      if (icsMode) std::printf("tellics say I resign\n");
+      Print("resign\n");
+      if (icsMode) Print("tellics say I resign\n");
       return true;
     }
     return false;
@@ -72,8 +73,8 @@ bool Resigns(i16 score) {
 }
 
 void OfferDraw() {
-  std::printf("\noffer draw\n");
-  if (icsMode) std::printf("tellics say offer draw\n");
+  Print("\noffer draw\n");
+  if (icsMode) Print("tellics say offer draw\n");
 }
 
 void ConsiderDrawOffers(i16 score) {
@@ -81,7 +82,7 @@ void ConsiderDrawOffers(i16 score) {
     OfferDraw();
     drawAcceptable = 1;
   } else if (futilePosition && !futileOfferMade) {
-    std::printf("\n[Quintar] futile position\n");
+    Print("\n[Quintar] futile position\n");
     OfferDraw();
     futileOfferMade = 1;
   }
@@ -95,9 +96,9 @@ void ConsiderDrawOffers(i16 score) {
 bool SearchRoot(i8 depth, Move* best, i16* score) {
   if (RootSearch(depth, best, score)) return true;
   if (!IsSquareAttacked(kingSquare[sideToMove], !sideToMove)) {
-    std::printf("1/2-1/2 {Stalemate}\n");
+    Print("1/2-1/2 {Stalemate}\n");
   } else if (lastMoveScore == kMateAnnouncedScore || lastMoveScore == -kMateAnnouncedScore) {
-    std::printf(sideToMove == kBlack ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
+    Print(sideToMove == kBlack ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
   }
   SetEngineColor(kBlack);
   SetMoveNowRequest(1);
@@ -111,19 +112,19 @@ bool SearchRoot(i8 depth, Move* best, i16* score) {
 // engine in force mode so that the next command is read.
 bool EngineTurn() {
   if (ply >= kMaxGamePly) {
-    std::printf("Error (game too long): no room for the engine's move\n");
+    Print("Error (game too long): no room for the engine's move\n");
     StopPlaying();
     return true;
   }
   if (!PositionIsPlayable()) {
-    std::printf("tellusererror Unplayable position\n");
+    Print("tellusererror Unplayable position\n");
     StopPlaying();
     return true;
   }
   if (!endgameFlag && !analyzeMode && materialSum[kWhite] <= kEndgameMaterial &&
       materialSum[kBlack] <= kEndgameMaterial) {
     SetEndgameFlag(1);
-    std::printf("\n[Quintar] endgame reached\n");
+    Print("\n[Quintar] endgame reached\n");
   }
   PrepareEvaluation();
   Move best{};
@@ -151,19 +152,19 @@ bool FinishEngineTurn(const Move& best, i16 score) {
     return false;
   }
   if (insufficientMaterial && insufDrawEnabled) {
-    std::printf("[Quintar] claiming draw (insufficient material)\n");
-    std::printf("game is a draw\n");
+    Print("[Quintar] claiming draw (insufficient material)\n");
+    Print("game is a draw\n");
     StopPlaying();
     return false;
   }
 
   FormatMoveText(best, commandWord);
-  std::printf("move %s\n", EngineMoveText(best, commandWord));
-  std::printf("move count = %d\n", moveCount);
-  if (icsMode) std::printf("tellics whisper kibitz %s\n", commandWord);
+  Print("move %s\n", EngineMoveText(best, commandWord));
+  Print("move count = %d\n", moveCount);
+  if (icsMode) Print("tellics whisper kibitz %s\n", commandWord);
   lastMoveScore = score;
-  std::printf("\nbest move score = %0.2f\n", lastMoveScore / 100);
-  if (icsMode) std::printf("tellics whisper kibitz best move score = %0.2f\n", lastMoveScore / 100);
+  Print("\nbest move score = %0.2f\n", lastMoveScore / 100);
+  if (icsMode) Print("tellics whisper kibitz best move score = %0.2f\n", lastMoveScore / 100);
 
   if (lastMoveScore == kMateAnnouncedScore) {
     PrintMatingResult();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "board/attacks.h"
+#include "board/console.h"
 #include "board/geometry.h"
 #include "board/hashkeys.h"
 #include "board/makemove.h"
@@ -98,7 +99,7 @@ void PlacePieceText(const char* text) {
     case 'w': color = kWhite; break;
     case 'b': color = kBlack; break;
     default:
-      std::printf("ERROR: Unknown color in piece '%s'\n", text);
+      Print("ERROR: Unknown color in piece '%s'\n", text);
       return;
   }
   const std::size_t length = std::strlen(text);
@@ -107,7 +108,7 @@ void PlacePieceText(const char* text) {
   if (length != 3) {
     type = PieceTypeOfLetter(text[1]);
     if (type == kEmpty) {
-      std::printf("ERROR: unknown piece in piece '%s'\n", text);
+      Print("ERROR: unknown piece in piece '%s'\n", text);
       return;
     }
     squareText = text + 2;
@@ -119,11 +120,11 @@ void PlacePieceText(const char* text) {
              kSquareCodeOffset;
   }
   if (!IsRealSquare(square) || board[square] != kEmpty) {
-    std::printf("ERROR: wrong square in piece '%s'\n", text);
+    Print("ERROR: wrong square in piece '%s'\n", text);
     return;
   }
   if (pieceCount[color] >= kMaxPiecesPerSide) {
-    std::printf("ERROR: no room for a 17th piece in piece '%s'\n", text);
+    Print("ERROR: no room for a 17th piece in piece '%s'\n", text);
     return;
   }
   PlacePiece(static_cast<Piece>(type | color), static_cast<Square>(square));
@@ -149,7 +150,7 @@ bool PositionIsPlayable() {
 // word, at most the whole game), writing one line per move taken back.
 void UndoMoves(const char* word) {
   if (ply == 0) {
-    std::printf("ERROR: no moves to take back\n");
+    Print("ERROR: no moves to take back\n");
     return;
   }
   int n = 1;
@@ -157,7 +158,7 @@ void UndoMoves(const char* word) {
     char* end = nullptr;
     const long value = std::strtol(word, &end, 10);
     if (end == word) {
-      std::printf("Error (not a number): %s\n", word);
+      Print("Error (not a number): %s\n", word);
       return;
     }
     n = static_cast<i16>(value);
@@ -169,9 +170,9 @@ void UndoMoves(const char* word) {
     const bool whiteStarted = (sideToMove == kWhite) == (p % 2 == 0);
     const int number = whiteStarted ? (p - 1) / 2 + 1 : p / 2 + 1;
     const bool blacksMove = whiteStarted ? p % 2 == 0 : p % 2 == 1;
-    std::printf("Undoing move %d.", number);
-    if (blacksMove) std::printf("..");
-    std::printf("%s\n", moveTextHistory[p - 1]);
+    Print("Undoing move %d.", number);
+    if (blacksMove) Print("..");
+    Print("%s\n", moveTextHistory[p - 1]);
     UnmakeMove();
   }
 }

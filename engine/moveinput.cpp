@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/console.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
@@ -74,12 +75,12 @@ void ParseInputMove(char* word) {
     if (newGameFlag) {
       newGameFlag = 0;
     } else {
-      std::printf("Error: (move required)\n");
+      Print("Error: (move required)\n");
     }
     return;
   }
   if (ply >= kMaxGamePly) {
-    std::printf("Error (game too long): %s\n", word);
+    Print("Error (game too long): %s\n", word);
     return;
   }
   RewriteWord(word);
@@ -101,7 +102,7 @@ void ParseInputMove(char* word) {
     }
   }
   if (count != 0) FreeMoveList(list);
-  if (!made) std::printf("Error (ambiguous move): %s\n", word);
+  if (!made) Print("Error (ambiguous move): %s\n", word);
 }
 
 }  // namespace quintar

@@ -1,6 +1,7 @@
 #include "engine/resetall.h"
 
 #include "board/attacks.h"
+#include "board/console.h"
 #include "board/geometry.h"
 #include "board/hashkeys.h"
 #include "board/makemove.h"
@@ -27,6 +28,7 @@ namespace quintar {
 
 void ResetAllState() {
   // Board.
+  ResetConsoleState();
   ResetPositionState();
   ResetAttackState();
   ResetGeometryState();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/console.h"
 #include "board/geometry.h"
 #include "board/hashkeys.h"
 #include "board/makemove.h"
@@ -71,15 +72,15 @@ void ParseCommandLine(int argc, char** argv) {
 }
 
 void PrintBanner() {
-  std::printf("\nQuintar chess engine v%s\n", kVersionString);
-  std::printf("------------------------------\n");
-  std::printf("by T.Kestrel\n");
-  std::printf("an xboard/WinBoard protocol engine\n");
+  Print("\nQuintar chess engine v%s\n", kVersionString);
+  Print("------------------------------\n");
+  Print("by T.Kestrel\n");
+  Print("an xboard/WinBoard protocol engine\n");
 }
 
 void PrintAllocationCounters() {
-  std::printf("Allocated move lists: %d\n", allocatedMoveLists);
-  std::printf("Allocated path moves: %d\n", allocatedPathMoves);
+  Print("Allocated move lists: %d\n", allocatedMoveLists);
+  Print("Allocated path moves: %d\n", allocatedPathMoves);
 }
 
 // New keys (with their self-test), an empty position, the geometry, the
@@ -128,12 +129,12 @@ int RunEngine(int argc, char** argv) {
   ParseCommandLine(argc, argv);
 
   PrintBanner();
-  std::printf("\n--------\n");
-  std::printf("\nThis version of Quintar is Winboard only!.\n");
-  std::printf("\nIt must be loaded into a Winboard compatible\n");
-  std::printf("\nchess gui interface.\n\n");
-  std::printf("Type 'quit' to terminate\n\n");
-  std::printf("\n> ");
+  Print("\n--------\n");
+  Print("\nThis version of Quintar is Winboard only!.\n");
+  Print("\nIt must be loaded into a Winboard compatible\n");
+  Print("\nchess gui interface.\n\n");
+  Print("Type 'quit' to terminate\n\n");
+  Print("\n> ");
 
   CommandLoop();
   PrintAllocationCounters();

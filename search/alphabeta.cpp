@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "board/attacks.h"
+#include "board/console.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
@@ -134,8 +135,8 @@ i16 AlphaBeta(i8 depth, i16 alpha, i16 beta, MoveNode** pv) {
     if (!StoredMoveFits(hit.move)) {
       char text[8];
       FormatMoveText(hit.move, text);
-      std::printf("Illegal move: %s\n", text);
-      std::printf("Error (Illegal move): %s\n", text);
+      Print("Illegal move: %s\n", text);
+      Print("Error (Illegal move): %s\n", text);
       ++illegalTtMoves;
       ttDepth = kTtNoEntry;
       ttFlag = kTtFlagNone;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "board/console.h"
 #include "board/movegen.h"
 #include "search/rootsearch.h"
 #include "search/settings.h"
@@ -39,24 +40,24 @@ unsigned long Wide(u32 value) { return static_cast<unsigned long>(value); }
 // Depth, value, time, nodes and the path of the first root move, with the
 // mate note for an edited position once a mate has been found.
 void PrintThinkingLine(int depth, int value, const MoveNode* path) {
-  std::printf("%2d ", DepthColumn(depth));
-  std::printf("%d ", value);
-  std::printf("%d ", ElapsedCentiseconds());
-  std::printf("%lu ", Wide(nodeCount));
+  Print("%2d ", DepthColumn(depth));
+  Print("%d ", value);
+  Print("%d ", ElapsedCentiseconds());
+  Print("%lu ", Wide(nodeCount));
   PrintPath(path);
-  if (positionEdited && mateFound) std::printf(" (%s)", kMateNote);
-  std::printf("\n");
+  if (positionEdited && mateFound) Print(" (%s)", kMateNote);
+  Print("\n");
 }
 
 // The same figures as a whisper to the chess server, each number behind its
 // own prefix.
 void PrintKibitzLine(int depth, int value, const MoveNode* path) {
-  std::printf("%s%2d ", kKibitzPrefix, DepthColumn(depth));
-  std::printf("%s%d ", kKibitzPrefix, value);
-  std::printf("%s%d ", kKibitzPrefix, ElapsedCentiseconds());
-  std::printf("%s%lu ", kKibitzPrefix, Wide(nodeCount));
+  Print("%s%2d ", kKibitzPrefix, DepthColumn(depth));
+  Print("%s%d ", kKibitzPrefix, value);
+  Print("%s%d ", kKibitzPrefix, ElapsedCentiseconds());
+  Print("%s%lu ", kKibitzPrefix, Wide(nodeCount));
   PrintPath(path);
-  std::printf("\n");
+  Print("\n");
 }
 
 // Node figures, the root's table store and table figures, the summary of
@@ -69,7 +70,7 @@ void PrintSearchStatistics(const Move& best, i16 score, int storeDepth, u32 stor
         (nodes == 0 || lastLoopSeconds == 0.0)
             ? 0UL
             : static_cast<unsigned long>(static_cast<double>(nodes) / lastLoopSeconds);
-    std::printf("%lu nodes (int:%lu, leaf:%lu, quies:%lu), %lu n/s\n", Wide(nodes),
+    Print("%lu nodes (int:%lu, leaf:%lu, quies:%lu), %lu n/s\n", Wide(nodes),
                 Wide(interiorNodes), Wide(leafNodes), Wide(quiesNodes), speed);
   }
   if (transpo == 1) {
@@ -78,19 +79,19 @@ void PrintSearchStatistics(const Move& best, i16 score, int storeDepth, u32 stor
       const u32 filled = TtFilledCount();
       const double hitRate =
           ttReads == 0 ? 0.0 : 100.0 * static_cast<double>(ttHits) / static_cast<double>(ttReads);
-      std::printf("%lu filled (%5.2f%%), %lu reads, %lu hits (%5.2f%%) %lu writes\n", Wide(filled),
+      Print("%lu filled (%5.2f%%), %lu reads, %lu hits (%5.2f%%) %lu writes\n", Wide(filled),
                   TtFillPercentage(), Wide(ttReads), Wide(ttHits), hitRate, Wide(ttWrites));
-      std::printf("%lu collisions, %lu expected\n", Wide(ttCollisions),
+      Print("%lu collisions, %lu expected\n", Wide(ttCollisions),
                   Wide(TtExpectedCollisions(filled + ttCollisions)));
     }
     if (illegalTtMoves != 0)
-      std::printf("Error (illegal moves): %d\n", static_cast<int>(illegalTtMoves));
+      Print("Error (illegal moves): %d\n", static_cast<int>(illegalTtMoves));
   }
   if (showHashStats) {
     const double average = generatorCalls == 0 ? 0.0
                                                : static_cast<double>(movesGenerated) /
                                                      static_cast<double>(generatorCalls);
-    std::printf("%lu moves in %lu times (%5.2f)\n", Wide(movesGenerated), Wide(generatorCalls),
+    Print("%lu moves in %lu times (%5.2f)\n", Wide(movesGenerated), Wide(generatorCalls),
                 average);
   }
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "board/attacks.h"
+#include "board/console.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
@@ -120,11 +121,11 @@ bool RootSearch(i8 depth, Move* best, i16* score) {
   const i8 limit = static_cast<i8>(depth < maxSearchDepth ? depth : maxSearchDepth);
   startPly = ply;
   if (ply > kMaxStartPly) {
-    std::printf("Warning: startPly too big!\n");
+    Print("Warning: startPly too big!\n");
     startPly = kMaxStartPly;
   }
   if (transpo == 1 && showHashStats) {
-    std::printf("[%lu positions remaining in transposition table]\n",
+    Print("[%lu positions remaining in transposition table]\n",
                 static_cast<unsigned long>(TtFilledCount()));
   }
 
@@ -150,7 +151,7 @@ bool RootSearch(i8 depth, Move* best, i16* score) {
       if (!StoredMoveFits(hit.move)) {
         char text[8];
         FormatMoveText(hit.move, text);
-        std::printf("Illegal move: %s\n", text);
+        Print("Illegal move: %s\n", text);
         illegalTtMoves = 1;
       } else if (ttMove == 1) {
         for (int k = 0; k < n; ++k) {
@@ -222,7 +223,7 @@ bool RootSearch(i8 depth, Move* best, i16* score) {
       if (value == kMateValue - d) {
         mateFound = 1;
         if (!analyzeMode) {
-          if (postThinking) std::printf("--> Shortest mate found, stop searching\n");
+          if (postThinking) Print("--> Shortest mate found, stop searching\n");
           searchStop = 1;
           break;
         }
@@ -232,7 +233,7 @@ bool RootSearch(i8 depth, Move* best, i16* score) {
     lastLoopSeconds = ReadClockSeconds() - searchStartTime;
     AddHistoryBonus(sideToMove, list[0], d);
     if (!analyzeMode && value <= kHopeless) {
-      if (postThinking) std::printf("--> Best value loses, stop searching\n");
+      if (postThinking) Print("--> Best value loses, stop searching\n");
       searchStop = 1;
       break;
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "board/console.h"
 #include "board/geometry.h"
 #include "board/position.h"
 #include "search/movelists.h"
@@ -121,42 +122,42 @@ void InitTranspositionTable() {
     Keepmethod = kKeepOld;
   }
 
-  std::printf("Choosing default transpo %d\n", transpo);
-  std::printf("Choosing default ref %d\n", ref);
-  std::printf("Choosing default nrTtBits %d\n", bits);
-  std::printf("Choosing default twoLevelTable %d\n", twoLevelTable);
-  std::printf("Choosing default ttValue %d\n", ttValue);
-  std::printf("Choosing default ttMove %d\n", ttMove);
-  std::printf("Choosing default timeStamp %d\n", timeStamp);
-  std::printf("Choosing default useFlag %d\n", useFlag);
+  Print("Choosing default transpo %d\n", transpo);
+  Print("Choosing default ref %d\n", ref);
+  Print("Choosing default nrTtBits %d\n", bits);
+  Print("Choosing default twoLevelTable %d\n", twoLevelTable);
+  Print("Choosing default ttValue %d\n", ttValue);
+  Print("Choosing default ttMove %d\n", ttMove);
+  Print("Choosing default timeStamp %d\n", timeStamp);
+  Print("Choosing default useFlag %d\n", useFlag);
 
-  std::printf("\nSettings\n");
-  std::printf("--------\n");
-  std::printf("Refutation table   : %s\n", TrueFalse(ref));
-  std::printf("Transposition table: %s\n", TrueFalse(transpo));
+  Print("\nSettings\n");
+  Print("--------\n");
+  Print("Refutation table   : %s\n", TrueFalse(ref));
+  Print("Transposition table: %s\n", TrueFalse(transpo));
   if (transpo == 1) {
-    std::printf("\nClearing entries with age %d ply\n", ageLimit + 1);
-    std::printf("Keepmethod   : %s\n", kKeepNames[Keepmethod]);
-    std::printf("TwoLevelTable: %s\n", TrueFalse(twoLevelTable));
-    std::printf("UseTtValue   : %s\n", TrueFalse(ttValue));
-    std::printf("UseTtMove    : %s\n", TrueFalse(ttMove));
-    std::printf("useFlag      : %s\n", TrueFalse(useFlag));
-    std::printf("timeStamp    : %s\n", TrueFalse(timeStamp));
+    Print("\nClearing entries with age %d ply\n", ageLimit + 1);
+    Print("Keepmethod   : %s\n", kKeepNames[Keepmethod]);
+    Print("TwoLevelTable: %s\n", TrueFalse(twoLevelTable));
+    Print("UseTtValue   : %s\n", TrueFalse(ttValue));
+    Print("UseTtMove    : %s\n", TrueFalse(ttMove));
+    Print("useFlag      : %s\n", TrueFalse(useFlag));
+    Print("timeStamp    : %s\n", TrueFalse(timeStamp));
   }
 
   if (bits < 1 || bits > kMaxTtBits) AllocationFailure();
   const unsigned long entries = 1UL << bits;
-  std::printf("Initializing transposition table (%lu entries * %d)", entries,
+  Print("Initializing transposition table (%lu entries * %d)", entries,
               static_cast<int>(sizeof(TtEntry)));
-  std::printf(" --> %lu bytes", entries * static_cast<unsigned long>(sizeof(TtEntry)));
+  Print(" --> %lu bytes", entries * static_cast<unsigned long>(sizeof(TtEntry)));
   std::fflush(stdout);
   nrTtBits = static_cast<u8>(bits);
   AllocateTranspositionTable();
-  std::printf("\n");
+  Print("\n");
 
   nrTtBits = static_cast<u8>(bits - 1);
   if (nrTtBits < kMinNrTtBits) {
-    std::printf("\nERROR: nrTtBits must be at least %d.\n", kMinNrTtBits);
+    Print("\nERROR: nrTtBits must be at least %d.\n", kMinNrTtBits);
     std::fflush(stdout);
     std::exit(0);
   }

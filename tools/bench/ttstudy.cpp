@@ -1,6 +1,5 @@
 #include "tools/bench/ttstudy.h"
 
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "board/console.h"
 #include "board/types.h"
 #include "search/output.h"
 #include "search/rootsearch.h"
@@ -149,15 +149,11 @@ CellFigures SearchCell(const Scheme& scheme, int sizeBits, const StudyBench& ben
   return figures;
 }
 
-// The child's side of a cell: search with the engine's own lines sent to
-// /dev/null, hand the figures to the parent, and leave without running any
+// The child's side of a cell: search with the engine's own lines switched
+// off, hand the figures to the parent, and leave without running any
 // exit handlers of the parent's copy.
 [[noreturn]] void RunChild(const Cell& cell, const StudyBench& bench, int depth, int writeEnd) {
-  const int devNull = open("/dev/null", O_WRONLY);
-  if (devNull >= 0) {
-    dup2(devNull, STDOUT_FILENO);
-    close(devNull);
-  }
+  SetOutputEnabled(false);
   const CellFigures figures = SearchCell(cell.scheme, cell.sizeBits, bench, depth);
   std::fflush(stdout);
   const bool sent = write(writeEnd, &figures, sizeof figures) ==

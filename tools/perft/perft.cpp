@@ -5,14 +5,12 @@
 //
 // Prints the count alone on its last line; with --divide first one line per
 // root move ("e2e4: 20"). A FEN it cannot read: one line, exit status 2.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "board/console.h"
 #include "board/hashkeys.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -57,15 +55,9 @@ int main(int argc, char** argv) {
   keySeedOverride = 1;
   // The set-up prints the blank line of every piece-square recomputation;
   // keep the tool's output to the counts.
-  std::fflush(stdout);
-  const int savedOut = dup(1);
-  const int devNull = open("/dev/null", O_WRONLY);
-  dup2(devNull, 1);
+  SetOutputEnabled(false);
   const bool ok = SetupFromFen(fen);
-  std::fflush(stdout);
-  dup2(savedOut, 1);
-  close(devNull);
-  close(savedOut);
+  SetOutputEnabled(true);
   if (!ok) {
     std::printf("quintar-perft: cannot read FEN: %s\n", fen.c_str());
     return 2;
