@@ -60,40 +60,41 @@ void PrintKibitzLine(int depth, int value, const MoveNode* path) {
   Print("\n");
 }
 
-// Node figures, the root's table store and table figures, the summary of
-// rejected table moves, and the generator figures, in that order.
-void PrintSearchStatistics(const Move& best, i16 score, int storeDepth, u32 storeNodes) {
-  const u32 nodes = nodeCount - nodeCorrection;
-  nodeCount = nodes;
+void TakeOffNodeCorrection() { nodeCount -= nodeCorrection; }
+
+void PrintNodeStatistics() {
+  if (!showHashStats) return;
+  const u32 nodes = nodeCount;
+  const unsigned long speed =
+      (nodes == 0 || lastLoopSeconds == 0.0)
+          ? 0UL
+          : static_cast<unsigned long>(static_cast<double>(nodes) / lastLoopSeconds);
+  Print("%lu nodes (int:%lu, leaf:%lu, quies:%lu), %lu n/s\n", Wide(nodes), Wide(interiorNodes),
+        Wide(leafNodes), Wide(quiesNodes), speed);
+}
+
+// The fill and probe figures while the statistics are on, and the summary
+// of rejected table moves whenever there were some.
+void PrintTableStatistics() {
+  if (transpo != 1) return;
   if (showHashStats) {
-    const unsigned long speed =
-        (nodes == 0 || lastLoopSeconds == 0.0)
-            ? 0UL
-            : static_cast<unsigned long>(static_cast<double>(nodes) / lastLoopSeconds);
-    Print("%lu nodes (int:%lu, leaf:%lu, quies:%lu), %lu n/s\n", Wide(nodes),
-                Wide(interiorNodes), Wide(leafNodes), Wide(quiesNodes), speed);
+    const u32 filled = TtFilledCount();
+    const double hitRate =
+        ttReads == 0 ? 0.0 : 100.0 * static_cast<double>(ttHits) / static_cast<double>(ttReads);
+    Print("%lu filled (%5.2f%%), %lu reads, %lu hits (%5.2f%%) %lu writes\n", Wide(filled),
+          TtFillPercentage(), Wide(ttReads), Wide(ttHits), hitRate, Wide(ttWrites));
+    Print("%lu collisions, %lu expected\n", Wide(ttCollisions),
+          Wide(TtExpectedCollisions(filled + ttCollisions)));
   }
-  if (transpo == 1) {
-    TtStore(storeDepth, kTtFlagExact, best, score, storeNodes);
-    if (showHashStats) {
-      const u32 filled = TtFilledCount();
-      const double hitRate =
-          ttReads == 0 ? 0.0 : 100.0 * static_cast<double>(ttHits) / static_cast<double>(ttReads);
-      Print("%lu filled (%5.2f%%), %lu reads, %lu hits (%5.2f%%) %lu writes\n", Wide(filled),
-                  TtFillPercentage(), Wide(ttReads), Wide(ttHits), hitRate, Wide(ttWrites));
-      Print("%lu collisions, %lu expected\n", Wide(ttCollisions),
-                  Wide(TtExpectedCollisions(filled + ttCollisions)));
-    }
-    if (illegalTtMoves != 0)
-      Print("Error (illegal moves): %d\n", static_cast<int>(illegalTtMoves));
-  }
-  if (showHashStats) {
-    const double average = generatorCalls == 0 ? 0.0
-                                               : static_cast<double>(movesGenerated) /
-                                                     static_cast<double>(generatorCalls);
-    Print("%lu moves in %lu times (%5.2f)\n", Wide(movesGenerated), Wide(generatorCalls),
-                average);
-  }
+  if (illegalTtMoves != 0) Print("Error (illegal moves): %d\n", static_cast<int>(illegalTtMoves));
+}
+
+void PrintGeneratorStatistics() {
+  if (!showHashStats) return;
+  const double average = generatorCalls == 0 ? 0.0
+                                             : static_cast<double>(movesGenerated) /
+                                                   static_cast<double>(generatorCalls);
+  Print("%lu moves in %lu times (%5.2f)\n", Wide(movesGenerated), Wide(generatorCalls), average);
 }
 
 }  // namespace quintar

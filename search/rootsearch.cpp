@@ -36,6 +36,14 @@ void ResetRootSearchState() {
 
 void RequestSearchStop() { searchStop = 1; }
 
+void CloseRootSearch(const Move& best, i16 score, int storeDepth, u32 storeNodes) {
+  TakeOffNodeCorrection();
+  PrintNodeStatistics();
+  if (transpo == 1) TtStore(storeDepth, kTtFlagExact, best, score, storeNodes);
+  PrintTableStatistics();
+  PrintGeneratorStatistics();
+}
+
 namespace {
 
 constexpr i32 kLongBudgetMs = 3000;
@@ -250,8 +258,7 @@ bool RootSearch(i8 depth, Move* best, i16* score) {
   }
 
   // 23. Statistics and the root's table store, for the iteration reached.
-  const u32 storeNodes = nodeCount;
-  PrintSearchStatistics(*best, value, d - 1, storeNodes);
+  CloseRootSearch(*best, value, d - 1, nodeCount);
   *score = value;
   return true;
 }

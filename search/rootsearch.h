@@ -21,6 +21,12 @@ void RequestSearchStop();
 // The values of this file's globals at process start.
 void ResetRootSearchState();
 
+// The end of a root search: the node correction taken off nodeCount, the
+// node statistics, the root's table store (best move, score, depth, the
+// nodes counted before the correction), then the table and generator
+// statistics.
+void CloseRootSearch(const Move& best, i16 score, int storeDepth, u32 storeNodes);
+
 // Chooses the move of the side to move; best->from == 0 means none. False
 // when the side to move has no legal move (the game is over).
 bool RootSearch(i8 depth, Move* best, i16* score);
