@@ -81,6 +81,8 @@ bool IsUnique(const HashKey& key, const HashKey* all, int n) {
 
 }  // namespace
 
+void SetKeySeed(i64 seed) { keySeedOverride = seed; }
+
 void ResetHashKeyState() {
   std::memset(pawnHashTable, 0, sizeof pawnHashTable);
   std::memset(knightHashTable, 0, sizeof knightHashTable);

@@ -21,6 +21,9 @@ extern HashKey movedHash;
 constexpr i64 kNoKeySeed = -1;
 extern i64 keySeedOverride;
 
+// Sets keySeedOverride (kNoKeySeed for the clock).
+void SetKeySeed(i64 seed);
+
 // Zero keys, no seed override and the generator's start state, as at
 // process start.
 void ResetHashKeyState();

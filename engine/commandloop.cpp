@@ -90,14 +90,14 @@ void CommandGo() {
     InitializeEngine();
     gameInitialised = 1;
   }
-  if (blackToMoveHint) sideToMove = kBlack;
+  if (blackToMoveHint) SetSideToMove(kBlack);
   if (RefuseUnplayablePosition()) return;
   SetEngineColor(sideToMove);
   SetForceMode(0);
   if (moveCount > 0) {
     moveCount = moveCount / 2;
-    movesToControl = levelMoves - moveCount;
-    moveTimeBudget += movesToControl / 10;
+    SetMovesToControl(levelMoves - moveCount);
+    SetMoveTimeBudget(static_cast<i32>(moveTimeBudget + movesToControl / 10));
   }
 }
 
@@ -113,7 +113,7 @@ void CommandNew() {
 void CommandSd() {
   int n;
   if (std::sscanf(inputLine, "sd %d", &n) != 1) return;
-  moveTimeBudget = kDepthOnlyBudget;
+  SetMoveTimeBudget(kDepthOnlyBudget);
   depthLimit = static_cast<i8>(n);
   Print("\ndepth set to %d\n", n);
 }
@@ -133,7 +133,7 @@ void CommandMemory() {
   int megabytes;
   if (std::sscanf(inputLine, "memory %d", &megabytes) != 1) return;
   const int bits = BitsForMemory(megabytes);
-  if (bits >= 0) requestedTtBits = bits;
+  if (bits >= 0) SetRequestedTtBits(bits);
 }
 
 void CommandTold() {
@@ -161,7 +161,7 @@ void CommandSt() {
   int seconds;
   if (std::sscanf(inputLine, "st %d", &seconds) != 1) return;
   const long long ms = static_cast<long long>(seconds) * 1000;
-  moveTimeBudget = static_cast<i32>(ms > INT_MAX ? INT_MAX : ms < INT_MIN ? INT_MIN : ms);
+  SetMoveTimeBudget(static_cast<i32>(ms > INT_MAX ? INT_MAX : ms < INT_MIN ? INT_MIN : ms));
 }
 
 void CommandUndo() {
@@ -184,10 +184,10 @@ void CommandName() {
 
 void CommandAnalyze() {
   SetForceMode(1);
-  moveTimeBudget = kAnalyzeBudget;
+  SetMoveTimeBudget(kAnalyzeBudget);
   SetAnalyzeMode(1);
   depthLimit = kAnalyzeDepth;
-  if (blackToMoveHint) sideToMove = kBlack;
+  if (blackToMoveHint) SetSideToMove(kBlack);
   if (RefuseUnplayablePosition()) return;
   ScalePieceSquareSources();
   Move best{};
@@ -195,8 +195,10 @@ void CommandAnalyze() {
 }
 
 void CommandTime() {
-  if (std::sscanf(inputLine, "time %d", &clockTime) != 1) return;
-  moveTimeBudget = BudgetFromClock(clockTime);
+  int centiseconds = clockTime;
+  if (std::sscanf(inputLine, "time %d", &centiseconds) != 1) return;
+  SetClockTime(centiseconds);
+  SetMoveTimeBudget(BudgetFromClock(clockTime));
 }
 
 // Carries out the line in inputLine (steps after the read).
@@ -258,13 +260,18 @@ void CarryOutLine() {
   } else if (Is("time")) {
     CommandTime();
   } else if (Is("level")) {
-    std::sscanf(inputLine, "level %d %d %d", &levelMoves, &clockTime, &levelIncrement);
+    // Fields that do not read keep their values.
+    int moves = levelMoves, clock = clockTime, increment = levelIncrement;
+    std::sscanf(inputLine, "level %d %d %d", &moves, &clock, &increment);
+    SetLevel(moves, clock, increment);
   } else if (Is("?")) {
     StopPlaying();
     SetMoveNowRequest(1);
     RequestSearchStop();
   } else if (Is("otim")) {
-    std::sscanf(inputLine, "otim %d", &opponentTime);
+    int centiseconds = opponentTime;
+    std::sscanf(inputLine, "otim %d", &centiseconds);
+    SetOpponentTime(centiseconds);
   } else if (Is("post")) {
     SetPostThinking(1);
     Print("Thinking output (pv lines) is on\n");

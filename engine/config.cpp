@@ -90,24 +90,25 @@ void ApplyOnFlag(int v, int* flag, const char* message) {
   }
 }
 
-void ApplyValue(int v, int* setting, const char* format) {
-  *setting = v;
+// A material value of one phase (0 middlegame, 1 endgame).
+void ApplyValue(int v, Piece type, int endgame, const char* format) {
+  SetMaterialSetting(type, endgame, v);
   if (v != 0) Print(format, v);
 }
 
 // A pawn value is taken only inside 1..1000; otherwise the setting stays
 // and a line naming the key says so.
-void ApplyPawnValue(const char* key, int v, int* setting, const char* format) {
+void ApplyPawnValue(const char* key, int v, int endgame, const char* format) {
   if (v < kMinPawnValue || v > kMaxPawnValue) {
     Print("\n[quintar] %s %d refused (it must be %d to %d), keeping %d\n", key, v,
-                kMinPawnValue, kMaxPawnValue, *setting);
+                kMinPawnValue, kMaxPawnValue, MaterialSetting(kPawn, endgame));
     return;
   }
-  ApplyValue(v, setting, format);
+  ApplyValue(v, kPawn, endgame, format);
 }
 
-void ApplyPolicyFlag(int v, int* flag, const char* method) {
-  *flag = v;
+void ApplyPolicyFlag(int v, u8 keepMethod, const char* method) {
+  SetPolicyFlag(keepMethod, v);
   if (v != 0) Print("\n[quintar] hashtable keep method = %s\n", method);
 }
 
@@ -116,7 +117,7 @@ void ApplyHashSize(int v) {
   Print("\n[quintar] using hashsize %dmb selected\n", v);
   for (const HashSize& size : kHashSizes) {
     if (size.megabytes == v) {
-      requestedTtBits = size.bits;
+      SetRequestedTtBits(size.bits);
       memoryCommandEnabled = 0;
       return;
     }
@@ -152,52 +153,56 @@ void ApplyConfigKey(const char* key, const char* value) {
     }
   } else if (is("time_adjust")) {
     if (v != 0) {
-      timeAdjust = v;
+      SetTimeAdjust(v);
       Print("\n[quintar] time adjust  = %d", v);
       Print(v == 70 ? " (default)\n" : "\n");
     }
   } else if (is("pawn_value")) {
-    ApplyPawnValue(key, v, &pawnValueSetting, "\n[quintar] pawn value   = %d\n");
+    ApplyPawnValue(key, v, 0, "\n[quintar] pawn value   = %d\n");
   } else if (is("knight_value")) {
-    ApplyValue(v, &knightValueSetting, "\n[quintar] knight value = %d\n");
+    ApplyValue(v, kKnight, 0, "\n[quintar] knight value = %d\n");
   } else if (is("bishop_value")) {
-    ApplyValue(v, &bishopValueSetting, "\n[quintar] bishop value = %d\n");
+    ApplyValue(v, kBishop, 0, "\n[quintar] bishop value = %d\n");
   } else if (is("rook_value")) {
-    ApplyValue(v, &rookValueSetting, "\n[quintar] rook value   = %d\n");
+    ApplyValue(v, kRook, 0, "\n[quintar] rook value   = %d\n");
   } else if (is("queen_value")) {
-    ApplyValue(v, &queenValueSetting, "\n[quintar] queen value  = %d\n");
+    ApplyValue(v, kQueen, 0, "\n[quintar] queen value  = %d\n");
   } else if (is("king_value")) {
-    ApplyValue(v, &kingValueSetting, "\n[quintar] king value   = %d\n");
+    ApplyValue(v, kKing, 0, "\n[quintar] king value   = %d\n");
   } else if (is("pawn_value_endgame")) {
-    ApplyPawnValue(key, v, &pawnValueEndgameSetting, "\n[quintar] end pawn val   = %d\n");
+    ApplyPawnValue(key, v, 1, "\n[quintar] end pawn val   = %d\n");
   } else if (is("knight_value_endgame")) {
-    ApplyValue(v, &knightValueEndgameSetting, "\n[quintar] end knight val = %d\n");
+    ApplyValue(v, kKnight, 1, "\n[quintar] end knight val = %d\n");
   } else if (is("bishop_value_endgame")) {
-    ApplyValue(v, &bishopValueEndgameSetting, "\n[quintar] end bishop val = %d\n");
+    ApplyValue(v, kBishop, 1, "\n[quintar] end bishop val = %d\n");
   } else if (is("rook_value_endgame")) {
-    ApplyValue(v, &rookValueEndgameSetting, "\n[quintar] end rook val   = %d\n");
+    ApplyValue(v, kRook, 1, "\n[quintar] end rook val   = %d\n");
   } else if (is("queen_value_endgame")) {
-    ApplyValue(v, &queenValueEndgameSetting, "\n[quintar] end queen val  = %d\n");
+    ApplyValue(v, kQueen, 1, "\n[quintar] end queen val  = %d\n");
   } else if (is("king_value_endgame")) {
-    ApplyValue(v, &kingValueEndgameSetting, "\n[quintar] end king val   = %d\n");
+    ApplyValue(v, kKing, 1, "\n[quintar] end king val   = %d\n");
   } else if (is("castling_incentive")) {
-    ApplyValue(v, &castlingIncentive, "\n[quintar] castle bonus = %d\n");
+    SetCastlingIncentive(v);
+    if (v != 0) Print("\n[quintar] castle bonus = %d\n", v);
   } else if (is("use_draw_offer")) {
     ApplyOnFlag(v, &drawOfferEnabled, "\n[quintar] using offer-drw selected\n");
   } else if (is("use_insuf_draw")) {
-    ApplyOnFlag(v, &insufDrawEnabled, "\n[quintar] using insuf-drw selected\n");
+    if (v != 0) {
+      SetInsufficientDrawRule(1);
+      Print("\n[quintar] using insuf-drw selected\n");
+    }
   } else if (is("use_hashsize")) {
     ApplyHashSize(v);
   } else if (is("Use_New")) {
-    ApplyPolicyFlag(v, &useNewFlag, "new");
+    ApplyPolicyFlag(v, kKeepNew, "new");
   } else if (is("Use_Big1")) {
-    ApplyPolicyFlag(v, &useBig1Flag, "big1");
+    ApplyPolicyFlag(v, kKeepBig1, "big1");
   } else if (is("Use_BigAll")) {
-    ApplyPolicyFlag(v, &useBigAllFlag, "bigall");
+    ApplyPolicyFlag(v, kKeepBigAll, "bigall");
   } else if (is("Use_Deep")) {
-    ApplyPolicyFlag(v, &useDeepFlag, "deep");
+    ApplyPolicyFlag(v, kKeepDeep, "deep");
   } else if (is("Use_Old")) {
-    ApplyPolicyFlag(v, &useOldFlag, "old");
+    ApplyPolicyFlag(v, kKeepOld, "old");
   } else if (is("show_hash_stats")) {
     SetShowHashStats(v);
     if (v != 0) Print("\n[quintar] show hash stats       = yes\n");
@@ -214,7 +219,7 @@ void ApplyConfigKey(const char* key, const char* value) {
 // Settings the file does not name keep their values, except timeAdjust,
 // which every reading starts again from 0.
 void ReadConfigFile(const char* name) {
-  timeAdjust = 0;
+  SetTimeAdjust(0);
   std::FILE* file = std::fopen(name, "r");
   if (file == nullptr) {
     Print("\nNo %s file found - setting internal default values.\n\n", name);

@@ -80,14 +80,14 @@ void OfferDraw() {
 void ConsiderDrawOffers(i16 score) {
   if (moveCount >= kDrawOfferMoveCount && score <= 0 && !drawAcceptable) {
     OfferDraw();
-    drawAcceptable = 1;
+    SetDrawAcceptable(1);
   } else if (futilePosition && !futileOfferMade) {
     Print("\n[Quintar] futile position\n");
     OfferDraw();
     futileOfferMade = 1;
   }
   for (int renewal : kDrawRenewalCounts) {
-    if (moveCount == renewal) drawAcceptable = 0;
+    if (moveCount == renewal) SetDrawAcceptable(0);
   }
 }
 

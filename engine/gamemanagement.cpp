@@ -26,11 +26,6 @@ constexpr int kMaxPiecesPerSide = 16;
 // file letter 'a'..'h' and rank digit '1'..'8' (a1 = 33).
 constexpr int kSquareCodeOffset = 848;
 
-void XorKey(HashKey* key, const HashKey& k) {
-  key->low ^= k.low;
-  key->high ^= k.high;
-}
-
 bool IsEditPieceLetter(char c) { return c != '\0' && std::strchr("BKNPQR", c) != nullptr; }
 
 Piece PieceTypeOfLetter(char letter) {
@@ -47,12 +42,9 @@ Piece PieceTypeOfLetter(char letter) {
 
 // One castling right granted with its key, when the king and the rook
 // stand on their home squares.
-void GrantRight(Square king, Piece kingCode, Square rook, Piece rookCode, u8 right,
-                const HashKey& key) {
+void GrantRight(Square king, Piece kingCode, Square rook, Piece rookCode, u8 right) {
   if (board[king] != kingCode || board[rook] != rookCode) return;
-  if (castlingHistory[ply] & right) return;
-  castlingHistory[ply] |= right;
-  XorKey(&hashHistory[ply], key);
+  AddCastlingRight(right);
 }
 
 int CountKings(Color c) {
@@ -133,10 +125,10 @@ void PlacePieceText(const char* text) {
 
 void GrantHomeCastlingRights() {
   const Piece whiteKing = kKing | kWhiteBit, whiteRook = kRook | kWhiteBit;
-  GrantRight(kE1, whiteKing, kH1, whiteRook, kWhiteShortRight, castlingHashTable[kWhite][0]);
-  GrantRight(kE1, whiteKing, kA1, whiteRook, kWhiteLongRight, castlingHashTable[kWhite][1]);
-  GrantRight(kE8, kKing, kH8, kRook, kBlackShortRight, castlingHashTable[kBlack][0]);
-  GrantRight(kE8, kKing, kA8, kRook, kBlackLongRight, castlingHashTable[kBlack][1]);
+  GrantRight(kE1, whiteKing, kH1, whiteRook, kWhiteShortRight);
+  GrantRight(kE1, whiteKing, kA1, whiteRook, kWhiteLongRight);
+  GrantRight(kE8, kKing, kH8, kRook, kBlackShortRight);
+  GrantRight(kE8, kKing, kA8, kRook, kBlackLongRight);
 }
 
 // Exactly one king per side, and the side that has just moved not left in

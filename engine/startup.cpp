@@ -47,7 +47,7 @@ void ReadKeySeedFromEnvironment() {
   if (text == nullptr || *text == '\0') return;
   char* end = nullptr;
   const long long value = std::strtoll(text, &end, 10);
-  if (*end == '\0' && value >= 0) keySeedOverride = value;
+  if (*end == '\0' && value >= 0) SetKeySeed(value);
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ void ParseCommandLine(int argc, char** argv) {
       continue;
     }
     memoryCommandEnabled = 0;
-    requestedTtBits = match->bits;
+    SetRequestedTtBits(match->bits);
     i += 2;
   }
 }
@@ -114,7 +114,7 @@ void InitializeEngine() {
   SetForceMode(0);
   depthLimit = 96;
   moveCount = 0;
-  moveTimeBudget = 0;
+  SetMoveTimeBudget(0);
 }
 
 // Unbuffered streams, the interrupt ignored, the options read, the banner

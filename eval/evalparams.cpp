@@ -16,6 +16,28 @@ int pawnValueEndgameSetting, knightValueEndgameSetting, bishopValueEndgameSettin
 int endgameFlag = 0;
 
 void SetEndgameFlag(int on) { endgameFlag = on; }
+
+namespace {
+
+int* MaterialSettingSlot(Piece type, int endgame) {
+  if (type & kPawn) return endgame ? &pawnValueEndgameSetting : &pawnValueSetting;
+  if (type & kKnight) return endgame ? &knightValueEndgameSetting : &knightValueSetting;
+  if (type & kBishop) return endgame ? &bishopValueEndgameSetting : &bishopValueSetting;
+  if (type & kRook) return endgame ? &rookValueEndgameSetting : &rookValueSetting;
+  if (type & kQueen) return endgame ? &queenValueEndgameSetting : &queenValueSetting;
+  return endgame ? &kingValueEndgameSetting : &kingValueSetting;
+}
+
+}  // namespace
+
+int MaterialSetting(Piece type, int endgame) { return *MaterialSettingSlot(type, endgame); }
+
+void SetMaterialSetting(Piece type, int endgame, int value) {
+  *MaterialSettingSlot(type, endgame) = value;
+}
+
+void SetInsufficientDrawRule(int on) { insufDrawEnabled = on; }
+void SetDrawAcceptable(int on) { drawAcceptable = on; }
 int bishopBonusFlag, bishopPairPlusFlag, rookBonusFlag;
 int pawnValuesDoubled;
 int whiteBareKing, whitePawnsOnly, blackBareKing, blackPawnsOnly;

@@ -20,6 +20,15 @@ extern int pawnValueEndgameSetting, knightValueEndgameSetting, bishopValueEndgam
 extern int endgameFlag;
 void SetEndgameFlag(int on);
 
+// The configured value of a piece type in one phase (endgame 0 or 1), as
+// the configuration file sets it.
+int MaterialSetting(Piece type, int endgame);
+void SetMaterialSetting(Piece type, int endgame, int value);
+// The insufficient-material rule (use_insuf_draw) and the flag that makes
+// the engine accept or offer a draw.
+void SetInsufficientDrawRule(int on);
+void SetDrawAcceptable(int on);
+
 extern int bishopBonusFlag, bishopPairPlusFlag, rookBonusFlag;
 extern int pawnValuesDoubled;
 extern int whiteBareKing, whitePawnsOnly, blackBareKing, blackPawnsOnly;

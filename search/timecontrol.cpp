@@ -31,6 +31,19 @@ void ResetTimeControlState() {
   searchStartTime = 0.0;
 }
 
+void SetMoveTimeBudget(i32 milliseconds) { moveTimeBudget = milliseconds; }
+
+void SetLevel(int moves, int clock, int increment) {
+  levelMoves = moves;
+  clockTime = clock;
+  levelIncrement = increment;
+}
+
+void SetClockTime(int centiseconds) { clockTime = centiseconds; }
+void SetMovesToControl(int moves) { movesToControl = moves; }
+void SetOpponentTime(int centiseconds) { opponentTime = centiseconds; }
+void SetTimeAdjust(int share) { timeAdjust = share; }
+
 namespace {
 
 // One reading of the wall clock as whole seconds and a millisecond part.

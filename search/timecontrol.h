@@ -20,6 +20,15 @@ extern double searchStartTime;
 // The values of this file's globals at process start.
 void ResetTimeControlState();
 
+// The settings of the protocol's time commands and of the configuration
+// file, changed only through these.
+void SetMoveTimeBudget(i32 milliseconds);
+void SetLevel(int moves, int clock, int increment);
+void SetClockTime(int centiseconds);
+void SetMovesToControl(int moves);
+void SetOpponentTime(int centiseconds);
+void SetTimeAdjust(int share);
+
 i64 ReadClockMs();
 double ReadClockSeconds();
 

@@ -37,6 +37,19 @@ void ResetTranspositionState() {
   ResetTableCounters();
 }
 
+void SetRequestedTtBits(int bits) { requestedTtBits = bits; }
+
+void SetPolicyFlag(u8 keepMethod, int value) {
+  switch (keepMethod) {
+    case kKeepNew: useNewFlag = value; break;
+    case kKeepOld: useOldFlag = value; break;
+    case kKeepDeep: useDeepFlag = value; break;
+    case kKeepBig1: useBig1Flag = value; break;
+    case kKeepBigAll: useBigAllFlag = value; break;
+    default: break;
+  }
+}
+
 void ResetTableCounters() { ttReads = ttHits = ttWrites = ttCollisions = 0; }
 
 namespace {

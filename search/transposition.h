@@ -48,6 +48,12 @@ struct TtResult {
 // to its value at process start.
 void ResetTranspositionState();
 
+// The table size in bits of the next allocation (0 for the default).
+void SetRequestedTtBits(int bits);
+// Sets the configuration flag of a replacement policy (kKeepNew ...
+// kKeepBigAll) that the next InitTranspositionTable chooses from.
+void SetPolicyFlag(u8 keepMethod, int value);
+
 // Zero probe and store counters (at every root search).
 void ResetTableCounters();
 

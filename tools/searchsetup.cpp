@@ -10,7 +10,7 @@
 namespace quintar {
 
 void PrepareDepthOnlySearch() {
-  moveTimeBudget = kDepthOnlyBudget;
+  SetMoveTimeBudget(kDepthOnlyBudget);
   depthLimit = 96;
   maxSearchDepth = 80;
   SetAnalyzeMode(0);

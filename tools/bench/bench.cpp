@@ -75,7 +75,7 @@ void PrepareSearchState() {
 bool SetupBenchPosition(const BenchPosition& position) {
   ResetEvaluationState();
   SetEndgameFlag(0);
-  keySeedOverride = kBenchKeySeed;
+  SetKeySeed(kBenchKeySeed);
   if (!SetupFromFen(position.fen)) return false;
   // Clear both levels of the table, so every position starts from nothing.
   std::memset(static_cast<void*>(transpositionTable), 0,
@@ -90,7 +90,7 @@ bool SetupBenchPosition(const BenchPosition& position) {
 
 int RunSearchBench(int depthOverride) {
   SetOutputEnabled(false);
-  requestedTtBits = kBenchTtBits;
+  SetRequestedTtBits(kBenchTtBits);
   InitTranspositionTable();
   SetOutputEnabled(true);
   std::uint64_t totalNodes = 0;
@@ -140,7 +140,7 @@ int RunPerftBench() {
   for (const PerftCase& c : kCases) {
     SetOutputEnabled(false);
     ResetEvaluationState();
-    keySeedOverride = kBenchKeySeed;
+    SetKeySeed(kBenchKeySeed);
     const bool ready = SetupFromFen(c.fen);
     SetOutputEnabled(true);
     if (!ready) return 2;

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   if (end == argv[arg + 1] || *end != '\0' || depth < 0 || depth > 20) return Usage();
 
   // Keys do not change counts; a fixed seed keeps runs identical.
-  keySeedOverride = 1;
+  SetKeySeed(1);
   // The set-up prints the blank line of every piece-square recomputation;
   // keep the tool's output to the counts.
   SetOutputEnabled(false);
