@@ -81,6 +81,9 @@ constexpr i16 kInCheckSentinel = -16000;  // evaluation in check with a move lef
 constexpr i16 kMateValue = 10000;       // mate at distance d scores d - 10000
 constexpr i16 kHopelessScore = -9900;   // at or below: the position is lost
 constexpr i16 kTtScoreBias = 16000;     // stored score bias in the table
+// A score the engine's turn reads as mate: at or below -kAnnouncedMate the
+// engine is mated; exactly kAnnouncedMate it announces its own mate.
+constexpr i16 kAnnouncedMate = 9999;
 
 // Bound flags of a stored score (transposition table, evaluation).
 constexpr u8 kTtFlagNone = 0;

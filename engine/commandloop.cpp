@@ -28,16 +28,13 @@ int moveCount = 0;
 int gameInitialised = 0;
 int blackToMoveHint = 0;
 int bookthinkerMode = 0;
-int depthLimit = 96;
+int depthLimit = kMaxDepthLimit;
 
 std::FILE* inputStream = stdin;
 
 namespace {
 
-// Budget of "sd": more than nine hours, so only the depth limits the search.
-constexpr i32 kDepthOnlyBudget = 33554432;
 constexpr i32 kAnalyzeBudget = 10000000;
-constexpr int kAnalyzeDepth = 96;
 // Scores at or below this make the engine accept a draw offer.
 constexpr int kAcceptDrawScore = -300;
 // Characters that never occur in a move in coordinate notation.
@@ -186,12 +183,12 @@ void CommandAnalyze() {
   SetForceMode(1);
   SetMoveTimeBudget(kAnalyzeBudget);
   SetAnalyzeMode(1);
-  depthLimit = kAnalyzeDepth;
+  depthLimit = kMaxDepthLimit;
   if (blackToMoveHint) SetSideToMove(kBlack);
   if (RefuseUnplayablePosition()) return;
   ScalePieceSquareSources();
   Move best{};
-  SearchRoot(kAnalyzeDepth, &best, &rootScore);
+  SearchRoot(kMaxDepthLimit, &best, &rootScore);
 }
 
 void CommandTime() {
@@ -302,6 +299,8 @@ bool ReadInputLine(char* buffer) {
   return true;
 }
 
+void SetDepthLimit(int depth) { depthLimit = depth; }
+
 bool HandleInputLine() {
   if (!ReadInputLine(inputLine)) return false;
   CarryOutLine();
@@ -330,7 +329,7 @@ void ResetCommandLoopState() {
   gameInitialised = 0;
   blackToMoveHint = 0;
   bookthinkerMode = 0;
-  depthLimit = 96;
+  depthLimit = kMaxDepthLimit;
   inputStream = stdin;
 }
 

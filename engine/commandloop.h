@@ -24,6 +24,9 @@ extern int depthLimit;
 // in tests.
 extern std::FILE* inputStream;
 
+// The depth limit of the engine's next searches ("sd", "new").
+void SetDepthLimit(int depth);
+
 // Reads one line of at most 255 characters; false at end of input.
 bool ReadInputLine(char* buffer);
 

@@ -34,12 +34,15 @@ void ResetEngineTurnState() {
   futileOfferMade = 0;
 }
 
+void ClearScores() {
+  rootScore = 0;
+  lastMoveScore = 0.0f;
+}
+
 namespace {
 
 // Both sides at or below this much material (kings included) is the endgame.
 constexpr i32 kEndgameMaterial = 5000;
-constexpr i16 kMatedScore = -9999;
-constexpr float kMateAnnouncedScore = 9999.0f;
 // Draw offers begin at this move count, and are renewed at the listed ones.
 constexpr int kDrawOfferMoveCount = 240;
 constexpr int kDrawRenewalCounts[] = {300, 320, 340, 360, 380};
@@ -97,7 +100,7 @@ bool SearchRoot(i8 depth, Move* best, i16* score) {
   if (RootSearch(depth, best, score)) return true;
   if (!IsSquareAttacked(kingSquare[sideToMove], !sideToMove)) {
     Print("1/2-1/2 {Stalemate}\n");
-  } else if (lastMoveScore == kMateAnnouncedScore || lastMoveScore == -kMateAnnouncedScore) {
+  } else if (lastMoveScore == kAnnouncedMate || lastMoveScore == -kAnnouncedMate) {
     Print(sideToMove == kBlack ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
   }
   SetEngineColor(kBlack);
@@ -142,7 +145,7 @@ bool EngineTurn() {
 // shown; otherwise the move and its score are printed, a mate is announced
 // or draws are offered, and the move is made.
 bool FinishEngineTurn(const Move& best, i16 score) {
-  if (score <= kMatedScore) {
+  if (score <= -kAnnouncedMate) {
     PrintMatedResult();
     StopPlaying();
     return false;
@@ -166,7 +169,7 @@ bool FinishEngineTurn(const Move& best, i16 score) {
   Print("\nbest move score = %0.2f\n", lastMoveScore / 100);
   if (icsMode) Print("tellics whisper kibitz best move score = %0.2f\n", lastMoveScore / 100);
 
-  if (lastMoveScore == kMateAnnouncedScore) {
+  if (lastMoveScore == kAnnouncedMate) {
     PrintMatingResult();
     StopPlaying();
     return true;

@@ -16,6 +16,7 @@
 #include "eval/evalparams.h"
 #include "search/movelists.h"
 #include "search/ordering.h"
+#include "search/rootsearch.h"
 #include "search/timecontrol.h"
 #include "search/transposition.h"
 
@@ -112,7 +113,7 @@ void InitializeEngine() {
   ScalePieceSquareSources();
   newGameFlag = 1;
   SetForceMode(0);
-  depthLimit = 96;
+  SetDepthLimit(kMaxDepthLimit);
   moveCount = 0;
   SetMoveTimeBudget(0);
 }

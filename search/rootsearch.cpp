@@ -36,6 +36,8 @@ void ResetRootSearchState() {
 
 void RequestSearchStop() { searchStop = 1; }
 
+void SetMaxSearchDepth(int depth) { maxSearchDepth = depth; }
+
 void CloseRootSearch(const Move& best, i16 score, int storeDepth, u32 storeNodes) {
   TakeOffNodeCorrection();
   PrintNodeStatistics();
@@ -46,8 +48,6 @@ void CloseRootSearch(const Move& best, i16 score, int storeDepth, u32 storeNodes
 
 namespace {
 
-constexpr i32 kLongBudgetMs = 3000;
-constexpr int kLongBudgetDepth = 96;
 constexpr int kBareSideDepth = 10;
 constexpr u16 kMaxStartPly = 455;
 constexpr i16 kHopeless = kHopelessScore;
@@ -110,7 +110,7 @@ bool RootSearch(i8 depth, Move* best, i16* score) {
   // 8. Depth clamp: long budgets go deeper, a bare or pawns-only side to
   // move on a short budget stays shallow.
   if (moveTimeBudget >= kLongBudgetMs) {
-    maxSearchDepth = kLongBudgetDepth;
+    maxSearchDepth = kMaxDepthLimit;
   } else if ((sideToMove == kWhite && (whiteBareKing || whitePawnsOnly)) ||
              (sideToMove == kBlack && (blackBareKing || blackPawnsOnly))) {
     maxSearchDepth = kBareSideDepth;

@@ -11,9 +11,15 @@ extern int mateFound;
 // Deepest iteration of a root search unless a long budget or a hopeless
 // node changes it.
 constexpr int kDefaultMaxSearchDepth = 80;
+// The depth of analysis, the front end's default depth limit and the
+// deepest iteration of a long budget.
+constexpr int kMaxDepthLimit = 96;
 extern int maxSearchDepth;
 // Elapsed seconds at the end of the last move loop (for the n/s figure).
 extern double lastLoopSeconds;
+
+// Sets the deepest iteration of the next root searches.
+void SetMaxSearchDepth(int depth);
 
 // Makes the running (or the next) search stop at its next test.
 void RequestSearchStop();

@@ -10,6 +10,13 @@ namespace quintar {
 constexpr int kDefaultLevelMoves = 40;
 constexpr int kDefaultTimeAdjust = 70;
 
+// From this budget on, searches count as long: checks are extended and the
+// root may search to kMaxDepthLimit.
+constexpr i32 kLongBudgetMs = 3000;
+// The budget of "sd" and of searches by depth alone: more than nine hours,
+// so only the depth limits the search.
+constexpr i32 kDepthOnlyBudget = 33554432;
+
 extern i32 moveTimeBudget;
 extern int levelMoves, clockTime, levelIncrement, movesToControl;
 extern int timeAdjust;

@@ -39,6 +39,8 @@ void ResetTranspositionState() {
 
 void SetRequestedTtBits(int bits) { requestedTtBits = bits; }
 
+void SetTwoLevelTable(u8 twoLevels) { twoLevelTable = twoLevels; }
+
 void SetPolicyFlag(u8 keepMethod, int value) {
   switch (keepMethod) {
     case kKeepNew: useNewFlag = value; break;
@@ -102,8 +104,8 @@ void UnpackEntry(const TtEntry& entry, TtResult* result) {
   // deeper in the tree they are one ply farther away per ply.
   int score = static_cast<int>(packed & kScoreMask) - kTtScoreBias;
   const int distance = static_cast<int>(ply) - static_cast<int>(startPly);
-  if (score >= 9900) score -= distance;
-  if (score <= -9900) score += distance;
+  if (score >= -kHopelessScore) score -= distance;
+  if (score <= kHopelessScore) score += distance;
   result->score = static_cast<i16>(score);
 }
 

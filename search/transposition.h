@@ -54,6 +54,10 @@ void SetRequestedTtBits(int bits);
 // kKeepBigAll) that the next InitTranspositionTable chooses from.
 void SetPolicyFlag(u8 keepMethod, int value);
 
+// One level (0) or two (1) over the table InitTranspositionTable chose;
+// for studies of the layout.
+void SetTwoLevelTable(u8 twoLevels);
+
 // Zero probe and store counters (at every root search).
 void ResetTableCounters();
 

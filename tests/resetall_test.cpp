@@ -60,7 +60,8 @@ TEST(ResetAllState, PutsAPlayedSessionBackToProcessStart) {
 
 // Two identical sessions after a reset print the same bytes.
 TEST(ResetAllState, MakesRepeatedSessionsIdentical) {
-  const std::string input = "xboard\nnew\nsd 3\ne2e4\n";
+  // Thinking lines carry the time; without them the bytes must repeat.
+  const std::string input = "xboard\nnew\nnopost\nsd 3\ne2e4\n";
   test::ResetEngineState();
   const std::string first = test::RunLoop(input);
   test::ResetEngineState();

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "board/console.h"
@@ -106,14 +107,12 @@ bool ParseOptions(int argc, char** argv, StudyOptions* options) {
 // number of levels. A one-level table of 2^bits entries is asked for with
 // one bit more, because the allocation always covers both levels.
 bool ApplyScheme(const Scheme& scheme, int sizeBits) {
-  useNewFlag = scheme.policy == kKeepNew;
-  useOldFlag = scheme.policy == kKeepOld;
-  useDeepFlag = scheme.policy == kKeepDeep;
-  useBig1Flag = scheme.policy == kKeepBig1;
-  useBigAllFlag = scheme.policy == kKeepBigAll;
-  requestedTtBits = scheme.levels == 2 ? sizeBits : sizeBits + 1;
+  for (u8 policy : {kKeepNew, kKeepOld, kKeepDeep, kKeepBig1, kKeepBigAll}) {
+    SetPolicyFlag(policy, scheme.policy == policy);
+  }
+  SetRequestedTtBits(scheme.levels == 2 ? sizeBits : sizeBits + 1);
   InitTranspositionTable();
-  twoLevelTable = scheme.levels == 2 ? 1 : 0;
+  SetTwoLevelTable(scheme.levels == 2 ? 1 : 0);
   return Keepmethod == scheme.policy;
 }
 
