@@ -2,6 +2,7 @@
 
 #include "board/geometry.h"
 #include "board/movegen.h"
+#include "board/moverules.h"
 #include "board/position.h"
 
 namespace quintar {
@@ -91,17 +92,12 @@ void GenerateCheckerCaptures(const Checker& checker, Move* buffer, u8* count) {
 // sliders.
 void GenerateInterpositions(const Checker& checker, Move* buffer, u8* count) {
   const Color s = sideToMove;
-  const Color o = !s;
   const Piece pawn = static_cast<Piece>(s | kPawn);
   const i16 b = checker.direction;
   for (int e = kingSquare[s] + b; e != checker.square; e += b) {
     const Square target = static_cast<Square>(e);
-    Square f = pawnPushTargets[o][target][0];
     bool doubleStep = false;
-    if (board[f] == kEmpty && (f >> 4) == (s == kWhite ? 4 : 7)) {
-      f = pawnPushTargets[o][f][0];
-      doubleStep = true;
-    }
+    const Square f = PawnStepOrigin(s, target, &doubleStep);
     if (board[f] == pawn) {
       const i16 pin = pinDirection[f];
       if (pin == 0 || pin == 16 || pin == -16) {

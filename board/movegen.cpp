@@ -9,6 +9,7 @@
 #include "board/geometry.h"
 #include "board/position.h"
 #include "board/movelist.h"
+#include "board/moverules.h"
 
 namespace quintar {
 
@@ -60,12 +61,6 @@ void GenerateKnightMoves(Square from, Color side, Move* buffer, u8* count) {
     if (target == kEmpty) AddMove(buffer, count, from, t, 0, 0, kindQuiet);
     else if (IsEnemyPiece(target, side)) AddMove(buffer, count, from, t, target, 0, kindCapture);
   }
-}
-
-// True when a king step to t is blocked by the checking lines (saves the
-// attack test only).
-inline bool AlongCheckLine(int step, i16 c1, i16 c2) {
-  return step == c1 || step == c2 || -step == c1 || -step == c2;
 }
 
 }  // namespace
@@ -179,47 +174,23 @@ void GeneratePawnCaptureMoves(Square from, Move* buffer, u8* count) {
 // with the king lifted off the board, then castling when not in check.
 void GenerateKingMoves(Square king, Move* buffer, u8* count) {
   const Color s = sideToMove;
-  const Color e = !s;
-  const i16 c1 = checkers[0].direction;
-  const i16 c2 = checkers[1].direction;
   board[kingSquare[s]] = kEmpty;
   for (int pass = 0; pass < 2; ++pass) {
     for (int i = 0; i < 4; ++i) {
       const int step = pass == 0 ? straightDirections[i] : diagonalDirections[i];
       const Square t = pass == 0 ? rookRays[king][i][0] : bishopRays[king][i][0];
-      if (t == 0) continue;
+      if (t == 0 || !KingStepAllowed(s, t, step)) continue;
       const Piece target = board[t];
-      if (target == kEmpty) {
-        if (!AlongCheckLine(step, c1, c2) && !IsSquareAttacked(t, e)) {
-          AddMove(buffer, count, king, t, 0, 0, kindQuiet);
-        }
-      } else if (IsEnemyPiece(target, s)) {
-        if (-step != c1 && -step != c2 && !IsSquareAttacked(t, e)) {
-          AddMove(buffer, count, king, t, target, 0, kindCapture);
-        }
-      }
+      AddMove(buffer, count, king, t, target, 0, target == kEmpty ? kindQuiet : kindCapture);
     }
   }
   if (timesInCheck == 0) {
-    const u8 rights = castlingHistory[ply];
-    if (s == kWhite) {
-      if ((rights & kWhiteShortRight) && board[kF1] == kEmpty && board[kG1] == kEmpty &&
-          !IsSquareAttacked(kF1, e) && !IsSquareAttacked(kG1, e)) {
-        AddMove(buffer, count, kE1, kG1, 0, 0, kindCastleShort);
-      }
-      if ((rights & kWhiteLongRight) && board[kD1] == kEmpty && board[kC1] == kEmpty &&
-          board[kB1] == kEmpty && !IsSquareAttacked(kD1, e) && !IsSquareAttacked(kC1, e)) {
-        AddMove(buffer, count, kE1, kC1, 0, 0, kindCastleLong);
-      }
-    } else {
-      if ((rights & kBlackShortRight) && board[kF8] == kEmpty && board[kG8] == kEmpty &&
-          !IsSquareAttacked(kF8, e) && !IsSquareAttacked(kG8, e)) {
-        AddMove(buffer, count, kE8, kG8, 0, 0, kindCastleShort);
-      }
-      if ((rights & kBlackLongRight) && board[kD8] == kEmpty && board[kC8] == kEmpty &&
-          board[kB8] == kEmpty && !IsSquareAttacked(kD8, e) && !IsSquareAttacked(kC8, e)) {
-        AddMove(buffer, count, kE8, kC8, 0, 0, kindCastleLong);
-      }
+    const Square home = s == kWhite ? kE1 : kE8;
+    if (CastlingAllowed(s, false)) {
+      AddMove(buffer, count, home, s == kWhite ? kG1 : kG8, 0, 0, kindCastleShort);
+    }
+    if (CastlingAllowed(s, true)) {
+      AddMove(buffer, count, home, s == kWhite ? kC1 : kC8, 0, 0, kindCastleLong);
     }
   }
   board[kingSquare[s]] = static_cast<Piece>(s | kKing);
