@@ -65,13 +65,13 @@ void GeneratePawnCheckerCaptures(const Checker& checker, Move* buffer, u8* count
       AddMove(buffer, count, e, c, board[c], 0, kindCapture);
     }
   }
-  const Square t = s == kWhite ? static_cast<Square>(c + 16) : static_cast<Square>(c - 16);
+  const Square t = static_cast<Square>(c + PawnForward(s));
   if (epSquareHistory[ply] != t) return;
   for (int side = 0; side < 2; ++side) {
     const Square e = side == 0 ? static_cast<Square>(c + 1) : static_cast<Square>(c - 1);
     if (board[e] != pawn) continue;
     // The line from e to t: White's right neighbour captures along 15.
-    const int line = (side == 0) == (s == kWhite) ? 15 : 17;
+    const int line = (side == 0) == (s == kWhite) ? kUpLeft : kUpRight;
     const i16 pin = pinDirection[e];
     if (pin == 0 || pin == line || pin == -line) {
       AddMove(buffer, count, e, t, board[c], 0, kindEnPassant | kindCapture);
@@ -100,7 +100,7 @@ void GenerateInterpositions(const Checker& checker, Move* buffer, u8* count) {
     const Square f = PawnStepOrigin(s, target, &doubleStep);
     if (board[f] == pawn) {
       const i16 pin = pinDirection[f];
-      if (pin == 0 || pin == 16 || pin == -16) {
+      if (PinAllowsLine(pin, kRankStep)) {
         if (PawnOnSeventhRank(s, f)) {
           AddPromotions(buffer, count, s, f, target, 0, kindPromotion);
         } else {

@@ -8,12 +8,12 @@
 
 namespace quintar {
 
-HashKey pawnHashTable[2][153];
-HashKey knightHashTable[2][153];
-HashKey bishopHashTable[2][153];
-HashKey rookHashTable[2][153];
-HashKey queenHashTable[2][153];
-HashKey kingHashTable[2][153];
+HashKey pawnHashTable[2][kSquareSlots];
+HashKey knightHashTable[2][kSquareSlots];
+HashKey bishopHashTable[2][kSquareSlots];
+HashKey rookHashTable[2][kSquareSlots];
+HashKey queenHashTable[2][kSquareSlots];
+HashKey kingHashTable[2][kSquareSlots];
 HashKey enPassantHashTable[9];
 HashKey castlingHashTable[2][2];
 HashKey movedHash;
@@ -27,7 +27,7 @@ constexpr u64 kRandom48Low = 0x330E;
 u64 random48State = kRandom48Low;
 constexpr u64 kMask48 = (u64{1} << 48) - 1;
 
-const HashKey kZeroKeys[153] = {};
+const HashKey kZeroKeys[kSquareSlots] = {};
 
 // One key half: a generator value scaled to 32 bits, never 0.
 u32 DrawHalf() {
@@ -43,7 +43,7 @@ void DrawKey(HashKey* key) {
 
 // The twelve piece tables of one square in draw (and check) order.
 HashKey* PieceKeys(int i, int square) {
-  HashKey(*tables[6])[153] = {pawnHashTable,  knightHashTable, bishopHashTable,
+  HashKey(*tables[6])[kSquareSlots] = {pawnHashTable,  knightHashTable, bishopHashTable,
                               rookHashTable,  queenHashTable,  kingHashTable};
   const Color color = (i & 1) ? kBlack : kWhite;
   return &tables[i / 2][color][square];

@@ -6,12 +6,12 @@
 
 namespace quintar {
 
-extern HashKey pawnHashTable[2][153];
-extern HashKey knightHashTable[2][153];
-extern HashKey bishopHashTable[2][153];
-extern HashKey rookHashTable[2][153];
-extern HashKey queenHashTable[2][153];
-extern HashKey kingHashTable[2][153];
+extern HashKey pawnHashTable[2][kSquareSlots];
+extern HashKey knightHashTable[2][kSquareSlots];
+extern HashKey bishopHashTable[2][kSquareSlots];
+extern HashKey rookHashTable[2][kSquareSlots];
+extern HashKey queenHashTable[2][kSquareSlots];
+extern HashKey kingHashTable[2][kSquareSlots];
 extern HashKey enPassantHashTable[9];
 extern HashKey castlingHashTable[2][2];
 extern HashKey movedHash;

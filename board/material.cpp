@@ -12,12 +12,12 @@ u16 pieceValue[128];
 int castlingIncentive = kDefaultCastlingIncentive;
 int captureBonus = kDefaultCaptureBonus;
 
-i16 pawnEvalTable[2][153], knightEvalTable[2][153], bishopEvalTable[2][153],
-    rookEvalTable[2][153], queenEvalTable[2][153], kingEvalTable[2][153];
+i16 pawnEvalTable[2][kSquareSlots], knightEvalTable[2][kSquareSlots], bishopEvalTable[2][kSquareSlots],
+    rookEvalTable[2][kSquareSlots], queenEvalTable[2][kSquareSlots], kingEvalTable[2][kSquareSlots];
 
 namespace {
 
-const i16 kZeroTable[153] = {};
+const i16 kZeroTable[kSquareSlots] = {};
 
 i16* MutableTable(Piece type, Color color) {
   if (type & kPawn) return pawnEvalTable[color];

@@ -89,7 +89,7 @@ void FinishMoveList(const Move* buffer, u8 count, Move** list) {
 bool EnPassantIsLegal(Square from, Square to) {
   const Color s = sideToMove;
   const Square k = kingSquare[s];
-  const Square captured = s == kWhite ? static_cast<Square>(to - 16) : static_cast<Square>(to + 16);
+  const Square captured = static_cast<Square>(to - PawnForward(s));
   const Piece ownPawn = board[from];
   const Piece enemyPawn = board[captured];
 
@@ -131,7 +131,7 @@ bool EnPassantIsLegal(Square from, Square to) {
 void GeneratePawnMoves(Square from, Move* buffer, u8* count) {
   const Color s = sideToMove;
   const i16 pin = pinDirection[from];
-  if (pin == 0 || pin == 16 || pin == -16) {
+  if (PinAllowsLine(pin, kRankStep)) {
     const Square t1 = pawnPushTargets[s][from][0];
     if (board[t1] == kEmpty) {
       if (PawnOnSeventhRank(s, from)) {
@@ -157,7 +157,7 @@ void GeneratePawnCaptureMoves(Square from, Move* buffer, u8* count) {
     if (t == 0) continue;
     if (t == epSquareHistory[ply]) {
       if (EnPassantIsLegal(from, t)) {
-        const Square victim = s == kWhite ? static_cast<Square>(t - 16) : static_cast<Square>(t + 16);
+        const Square victim = static_cast<Square>(t - PawnForward(s));
         AddMove(buffer, count, from, t, board[victim], 0, kindEnPassant | kindCapture);
       }
     } else if (IsEnemyPiece(board[t], s)) {

@@ -14,7 +14,7 @@ constexpr int kStraightRaySlots = 14;
 // A pawn of the side to move on square s can step or capture.
 bool PawnHasMove(Square s, Color m) {
   const i16 pin = pinDirection[s];
-  if (PinAllowsLine(pin, 16) && board[pawnPushTargets[m][s][0]] == kEmpty) return true;
+  if (PinAllowsLine(pin, kRankStep) && board[pawnPushTargets[m][s][0]] == kEmpty) return true;
   for (int j = 0; j < 2; ++j) {
     const int d = pawnCaptureDirections[m][j];
     const Square t = pawnCaptureTargets[m][s][j];
@@ -104,10 +104,10 @@ bool HasMoveInSingleCheck(Color m) {
   }
 
   // En passant of a checking pawn that has just made its double step.
-  const int behind = m == kWhite ? 16 : -16;
+  const int behind = PawnForward(m);
   if (epSquareHistory[ply] == c + behind) {
-    const int rightLine = m == kWhite ? 15 : 17;
-    const int leftLine = m == kWhite ? 17 : 15;
+    const int rightLine = m == kWhite ? kUpLeft : kUpRight;
+    const int leftLine = m == kWhite ? kUpRight : kUpLeft;
     if (board[c + 1] == ownPawn && PinAllowsLine(pinDirection[c + 1], rightLine)) return true;
     if (board[c - 1] == ownPawn && PinAllowsLine(pinDirection[c - 1], leftLine)) return true;
   }
@@ -198,7 +198,7 @@ bool HasInterposition(const Checker& checker) {
     // A pawn step (or double step from the second rank) onto d.
     bool doubleStep = false;
     const Square f = PawnStepOrigin(m, static_cast<Square>(d), &doubleStep);
-    if (board[f] == ownPawn && PinAllowsLine(pinDirection[f], 16)) return true;
+    if (board[f] == ownPawn && PinAllowsLine(pinDirection[f], kRankStep)) return true;
 
     for (Square g : knightTargets[d]) {
       if (g == 0) break;

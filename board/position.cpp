@@ -8,10 +8,10 @@
 
 namespace quintar {
 
-Piece board[192];
+Piece board[kBoardCells];
 PieceEntry pieceList[2][16];
 u8 pieceCount[2];
-u8 pieceIndex[153];
+u8 pieceIndex[kSquareSlots];
 Square kingSquare[2];
 Color sideToMove = kWhite;
 u8 engineColor = kBlack;

@@ -16,10 +16,10 @@ constexpr int kStackSize = kMaxGamePly + kSearchReserve;
 // The searches never make a move at this ply or above.
 constexpr int kMaxSearchPly = kStackSize - 2;
 
-extern Piece board[192];
+extern Piece board[kBoardCells];
 extern PieceEntry pieceList[2][16];
 extern u8 pieceCount[2];
-extern u8 pieceIndex[153];
+extern u8 pieceIndex[kSquareSlots];
 extern Square kingSquare[2];
 extern Color sideToMove;
 extern u8 engineColor;

@@ -53,7 +53,7 @@ void GenerateSliderCaptures(Square from, Piece piece, Color s, Move* buffer, u8*
 void GeneratePawnCaptures(Square from, Move* buffer, u8* count) {
   const Color s = sideToMove;
   const i16 pin = pinDirection[from];
-  if ((from >> 4) == (s == kWhite ? 8 : 3) && (pin == 0 || pin == 16 || pin == -16)) {
+  if (PawnOnSeventhRank(s, from) && PinAllowsLine(pin, kRankStep)) {
     const Square t1 = pawnPushTargets[s][from][0];
     if (board[t1] == kEmpty) AddPromotions(buffer, count, s, from, t1, 0, kindPromotion);
   }

@@ -32,14 +32,6 @@ constexpr int kMaxValueLength = 3999;
 constexpr int kMinPawnValue = 1;
 constexpr int kMaxPawnValue = 1000;
 
-// The use_hashsize values (megabytes) and the table bits each selects.
-struct HashSize {
-  int megabytes;
-  int bits;
-};
-constexpr HashSize kHashSizes[] = {{3, 16},  {6, 17},  {12, 18},  {22, 20},
-                                   {32, 19}, {82, 22}, {164, 23}};
-
 // Reads one blank-delimited word of at most `limit` characters into `word`,
 // skipping blanks, tabs and line ends before it (the behaviour of "%s").
 // False at end of file before a word, or when the word is longer than the

@@ -28,15 +28,15 @@ void ResetStartupState() { memoryCommandEnabled = 1; }
 
 namespace {
 
-// The hash-size options of the command line and the table bits each selects.
-struct HashOption {
-  const char* argument;
-  int bits;
-};
-constexpr HashOption kHashOptions[] = {
-    {"-hash-3", 16},  {"-hash-6", 17},  {"-hash-12", 18},  {"-hash-22", 20},
-    {"-hash-32", 19}, {"-hash-82", 22}, {"-hash-164", 23},
-};
+// The hash-size option "-hash-N" of a size in kHashSizes, or null.
+const HashSize* HashOption(const char* argument) {
+  for (const HashSize& size : kHashSizes) {
+    char option[24];
+    std::snprintf(option, sizeof option, "-hash-%d", size.megabytes);
+    if (std::strcmp(argument, option) == 0) return &size;
+  }
+  return nullptr;
+}
 
 // An interrupt changes nothing: the handler only puts itself back.
 void IgnoreInterrupt(int signalNumber) { std::signal(signalNumber, IgnoreInterrupt); }
@@ -58,10 +58,7 @@ void ReadKeySeedFromEnvironment() {
 void ParseCommandLine(int argc, char** argv) {
   int i = 1;
   while (i < argc) {
-    const HashOption* match = nullptr;
-    for (const HashOption& option : kHashOptions) {
-      if (std::strcmp(argv[i], option.argument) == 0) match = &option;
-    }
+    const HashSize* match = HashOption(argv[i]);
     if (match == nullptr) {
       i += 1;
       continue;

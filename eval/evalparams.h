@@ -34,14 +34,14 @@ extern int pawnValuesDoubled;
 extern int whiteBareKing, whitePawnsOnly, blackBareKing, blackPawnsOnly;
 extern int insufficientMaterial, drawAcceptable, futilePosition, insufDrawEnabled;
 
-// Source piece-square tables (153 entries each, only real squares matter);
+// Source piece-square tables (kSquareSlots entries each, only real squares matter);
 // the scaling pass divides some of them in place.
-extern i16 whitePawnSource[153], blackPawnSource[153];
-extern i16 whitePawnEndgameSource[153], blackPawnEndgameSource[153];
-extern i16 knightSource[153], kingSource[153];
-extern i16 whiteBishopSource[153], blackBishopSource[153];
-extern i16 whiteRookSource[153], blackRookSource[153];
-extern i16 whiteQueenSource[153], blackQueenSource[153];
+extern i16 whitePawnSource[kSquareSlots], blackPawnSource[kSquareSlots];
+extern i16 whitePawnEndgameSource[kSquareSlots], blackPawnEndgameSource[kSquareSlots];
+extern i16 knightSource[kSquareSlots], kingSource[kSquareSlots];
+extern i16 whiteBishopSource[kSquareSlots], blackBishopSource[kSquareSlots];
+extern i16 whiteRookSource[kSquareSlots], blackRookSource[kSquareSlots];
+extern i16 whiteQueenSource[kSquareSlots], blackQueenSource[kSquareSlots];
 
 void SetupMaterialValues();
 // One scaling pass (or `passes` of them) over the engine colour's sources;

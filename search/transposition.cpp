@@ -57,10 +57,6 @@ void ResetTableCounters() { ttReads = ttHits = ttWrites = ttCollisions = 0; }
 namespace {
 
 constexpr u16 kAgeLimit = 720;
-constexpr u32 kFlagMask = 3;
-constexpr int kDepthShift = 2;
-constexpr u32 kDepthMask = 31;
-constexpr u32 kScoreMask = 0x7FFF;
 // The largest size the 32-bit slot arithmetic handles; the options and
 // configuration keys ask for at most 23 bits.
 constexpr int kMaxTtBits = 31;
@@ -87,11 +83,11 @@ void UnpackEntry(const TtEntry& entry, TtResult* result) {
   result->subtree = entry.subtreeNodes;
 
   Move& move = result->move;
-  move.from = index64ToSquare[(packed >> 26) & 63];
-  move.to = index64ToSquare[(packed >> 20) & 63];
-  move.kind = indexToKind[(packed >> 15) & 7];
+  move.from = index64ToSquare[(packed >> kFromShift) & kSquareIndexMask];
+  move.to = index64ToSquare[(packed >> kToShift) & kSquareIndexMask];
+  move.kind = indexToKind[(packed >> kKindShift) & kKindIndexMask];
   move.promotion = (move.kind & kindPromotion)
-                       ? static_cast<u8>(indexToPromotionType[(packed >> 18) & 3] | sideToMove)
+                       ? static_cast<u8>(indexToPromotionType[(packed >> kPromotionShift) & kPromotionIndexMask] | sideToMove)
                        : 0;
   if (move.kind & kindCapture) {
     move.captured =
@@ -245,10 +241,10 @@ void TtStore(int depth, u8 flag, const Move& move, i16 score, u32 subtree) {
   TtEntry entry;
   entry.checkAndInfo = (key.low & ~(size - 1)) | depthBits << kDepthShift | (flag & kFlagMask);
   entry.keyHigh = key.high;
-  entry.moveAndScore = static_cast<u32>(squareToIndex64[move.from]) << 26 |
-                       static_cast<u32>(squareToIndex64[move.to]) << 20 |
-                       static_cast<u32>(promotionToIndex[move.promotion & 127]) << 18 |
-                       static_cast<u32>(kindToIndex[move.kind & 63]) << 15 |
+  entry.moveAndScore = static_cast<u32>(squareToIndex64[move.from]) << kFromShift |
+                       static_cast<u32>(squareToIndex64[move.to]) << kToShift |
+                       static_cast<u32>(promotionToIndex[move.promotion & 127]) << kPromotionShift |
+                       static_cast<u32>(kindToIndex[move.kind & 63]) << kKindShift |
                        (static_cast<u32>(score + kTtScoreBias) & kScoreMask);
   entry.subtreeNodes = subtree;
   entry.searchStamp = static_cast<u8>(startPly & 0xFF);
