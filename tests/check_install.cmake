@@ -18,7 +18,7 @@ foreach(path bin/quintar bin/quintar-perft bin/quintar-bench share/quintar/quint
 endforeach()
 
 file(READ "${PREFIX}/share/games/plugins/xboard/quintar.eng" eng)
-set(expected "plugin spec 0.0\ncd ${PREFIX}/share/quintar; ${PREFIX}/bin/quintar\nchess\n")
+set(expected "plugin spec 0.0\ncd ${PREFIX}/share/quintar;${PREFIX}/bin/quintar\nchess\n")
 if(NOT eng STREQUAL expected)
   message(SEND_ERROR "quintar.eng is\n${eng}\nexpected\n${expected}")
 endif()
