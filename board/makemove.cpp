@@ -5,6 +5,7 @@
 #include "board/geometry.h"
 #include "board/hashkeys.h"
 #include "board/position.h"
+#include "board/validate.h"
 #include "eval/evalparams.h"
 
 namespace quintar {
@@ -211,6 +212,7 @@ HashKey MakeMove(const Move& move) {
   XorKey(&k, movedHash);
   hashHistory[n] = k;
   sideToMove = o;
+  QASSERT_POSITION_AFTER_MAKE();
   return k;
 }
 
@@ -275,6 +277,7 @@ void UnmakeMove() {
 
   const i16* table = GetEvalTable(board[from], m);
   AddPst(m, -(table[to] - table[from]));
+  QASSERT_POSITION_AFTER_UNMAKE();
 }
 
 }  // namespace quintar

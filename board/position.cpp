@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "board/hashkeys.h"
+#include "board/validate.h"
 #include "eval/evalparams.h"
 #include "search/ordering.h"
 
@@ -61,6 +62,7 @@ void ResetPosition() {
   RecomputePstSums();
   ClearHistory();
   lastToSquare = 0;
+  QASSERT_POSITION_ADOPTED();
 }
 
 // Adds one piece to the board and its colour's list (at the end), with its
@@ -77,6 +79,7 @@ void PlacePiece(Piece piece, Square square) {
   materialSum[c] += pieceValue[piece];
   ScalePieceSquareSources();
   XorInto(&hashHistory[ply], GetHashTable(piece, c)[square]);
+  QASSERT_POSITION_ADOPTED();
 }
 
 // The start position, placed in the order that fixes both piece lists:

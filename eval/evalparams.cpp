@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board/position.h"
+#include "board/validate.h"
 
 namespace quintar {
 
@@ -293,6 +294,7 @@ void SetupMaterialValues() {
     pieceValue[c | kQueen] = static_cast<u16>(queen);
     pieceValue[c | kKing] = static_cast<u16>(king);
   }
+  QASSERT_POSITION_ADOPTED();
 }
 
 // Divides the engine colour's pawn tables (and rook table in the endgame)
@@ -402,6 +404,7 @@ void BuildEvalTables() {
     }
   }
   RecomputePstSums();
+  QASSERT_POSITION_ADOPTED();
 }
 
 // Piece-square sums of both colours from their lists (16-bit); writes the

@@ -6,6 +6,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "board/validate.h"
 #include "engine/commandloop.h"
 #include "engine/config.h"
 #include "engine/engineturn.h"
@@ -106,6 +107,7 @@ void RootSearch(i8 depth, Move* best, i16* score) {
     Quiesce(-kInfinity, kInfinity, &rootPaths[0], kTtProbeHere, 0, 0, 0);
     FreePath(rootPaths[0]);
     *best = Move{};
+    QASSERT_POSITION();
     return;
   }
 
@@ -253,6 +255,8 @@ void RootSearch(i8 depth, Move* best, i16* score) {
   const u32 storeNodes = nodeCount;
   PrintSearchStatistics(*best, value, d - 1, storeNodes);
   *score = value;
+  QASSERT_POSITION();
+  QASSERT(allocatedMoveLists == 0 && allocatedPathMoves == 0);
 }
 
 }  // namespace quintar
