@@ -7,6 +7,7 @@
 #include "board/hashkeys.h"
 #include "board/position.h"
 #include "board/material.h"
+#include "board/validate.h"
 
 namespace quintar {
 
@@ -217,6 +218,7 @@ HashKey MakeMove(const Move& move) {
   XorKey(&k, movedHash);
   hashHistory[n] = k;
   sideToMove = o;
+  QASSERT_POSITION_AFTER_MAKE();
   return k;
 }
 
@@ -281,6 +283,7 @@ void UnmakeMove() {
 
   const i16* table = GetEvalTable(board[from], m);
   AddPst(m, -(table[to] - table[from]));
+  QASSERT_POSITION_AFTER_UNMAKE();
 }
 
 }  // namespace quintar

@@ -6,6 +6,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "board/validate.h"
 #include "eval/evalparams.h"
 #include "eval/evaluate.h"
 #include "search/alphabeta.h"
@@ -113,6 +114,7 @@ bool RootSearch(i8 depth, Move* best, i16* score) {
     Quiesce(-kInfinity, kInfinity, &rootPaths[0], kTtProbeHere, 0, 0, 0);
     FreePath(rootPaths[0]);
     *best = Move{};
+    QASSERT_POSITION();
     return true;
   }
 
@@ -252,6 +254,8 @@ bool RootSearch(i8 depth, Move* best, i16* score) {
   const u32 storeNodes = nodeCount;
   PrintSearchStatistics(*best, value, d - 1, storeNodes);
   *score = value;
+  QASSERT_POSITION();
+  QASSERT(allocatedMoveLists == 0 && allocatedPathMoves == 0);
   return true;
 }
 

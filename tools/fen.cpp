@@ -8,6 +8,7 @@
 #include "board/hashkeys.h"
 #include "board/makemove.h"
 #include "board/position.h"
+#include "board/validate.h"
 #include "eval/evalparams.h"
 #include "search/movelists.h"
 
@@ -109,6 +110,7 @@ bool SetupFromFen(const std::string& fen) {
   // A set-up position's key describes White to move; Black to move carries
   // movedHash as if one move had been made.
   if (sideToMove == kBlack) XorKey(&hashHistory[0], movedHash);
+  QASSERT_POSITION_ADOPTED();
   return true;
 }
 
