@@ -1,6 +1,5 @@
 #include "engine/commandloop.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include "engine/engineturn.h"
 #include "engine/gamemanagement.h"
 #include "engine/moveinput.h"
+#include "engine/protocolinput.h"
 #include "engine/startup.h"
 #include "eval/evalparams.h"
 #include "search/rootsearch.h"
@@ -95,8 +95,8 @@ void CommandGo() {
   SetForceMode(0);
   if (moveCount > 0) {
     moveCount = moveCount / 2;
-    movesToControl = levelMoves - moveCount;
-    moveTimeBudget += movesToControl / 10;
+    movesToControl = SaturateToInt(static_cast<i64>(levelMoves) - moveCount);
+    moveTimeBudget = SaturateToInt(static_cast<i64>(moveTimeBudget) + movesToControl / 10);
   }
 }
 
@@ -111,10 +111,14 @@ void CommandNew() {
 
 void CommandSd() {
   int n;
-  if (std::sscanf(inputLine, "sd %d", &n) != 1) return;
+  if (ReadCommandNumbers(inputLine, &n, 1) != 1) return;
   moveTimeBudget = kDepthOnlyBudget;
   depthLimit = static_cast<i8>(n);
   std::printf("\ndepth set to %d\n", n);
+  // The depth is kept in 8 bits; one that comes out as 0 searches nothing.
+  if (depthLimit == 0) {
+    std::printf("[quintar] depth %d leaves 0 plies to search: the engine will not move\n", n);
+  }
 }
 
 void CommandProtover() {
@@ -130,7 +134,7 @@ void CommandVariant() {
 void CommandMemory() {
   if (!memoryCommandEnabled) return;
   int megabytes;
-  if (std::sscanf(inputLine, "memory %d", &megabytes) != 1) return;
+  if (ReadCommandNumbers(inputLine, &megabytes, 1) != 1) return;
   const int bits = BitsForMemory(megabytes);
   if (bits >= 0) requestedTtBits = bits;
 }
@@ -158,9 +162,8 @@ void CommandDraw() {
 
 void CommandSt() {
   int seconds;
-  if (std::sscanf(inputLine, "st %d", &seconds) != 1) return;
-  const long long ms = static_cast<long long>(seconds) * 1000;
-  moveTimeBudget = static_cast<i32>(ms > INT_MAX ? INT_MAX : ms < INT_MIN ? INT_MIN : ms);
+  if (ReadCommandNumbers(inputLine, &seconds, 1) != 1) return;
+  moveTimeBudget = SaturateToInt(static_cast<i64>(seconds) * 1000);
 }
 
 void CommandUndo() {
@@ -171,7 +174,7 @@ void CommandUndo() {
 
 void CommandPing() {
   int n;
-  if (std::sscanf(inputLine, "%*s %d", &n) == 1) std::printf("pong %d\n", n);
+  if (ReadCommandNumbers(inputLine, &n, 1) == 1) std::printf("pong %d\n", n);
 }
 
 void CommandName() {
@@ -194,7 +197,7 @@ void CommandAnalyze() {
 }
 
 void CommandTime() {
-  if (std::sscanf(inputLine, "time %d", &clockTime) != 1) return;
+  if (ReadCommandNumbers(inputLine, &clockTime, 1) != 1) return;
   moveTimeBudget = BudgetFromClock(clockTime);
 }
 
@@ -257,13 +260,17 @@ void CarryOutLine() {
   } else if (Is("time")) {
     CommandTime();
   } else if (Is("level")) {
-    std::sscanf(inputLine, "level %d %d %d", &levelMoves, &clockTime, &levelIncrement);
+    int level[3] = {levelMoves, clockTime, levelIncrement};
+    ReadCommandNumbers(inputLine, level, 3);
+    levelMoves = level[0];
+    clockTime = level[1];
+    levelIncrement = level[2];
   } else if (Is("?")) {
     StopPlaying();
     SetMoveNowRequest(1);
     RequestSearchStop();
   } else if (Is("otim")) {
-    std::sscanf(inputLine, "otim %d", &opponentTime);
+    ReadCommandNumbers(inputLine, &opponentTime, 1);
   } else if (Is("post")) {
     SetPostThinking(1);
     std::printf("Thinking output (pv lines) is on\n");
@@ -287,9 +294,16 @@ void CarryOutLine() {
 // One line of at most 255 characters (with its newline when it fits); a
 // longer line comes in pieces of 255.
 bool ReadInputLine(char* buffer) {
+  PrepareLineBuffer(buffer, kLineSize);
   if (std::fgets(buffer, kLineSize, inputStream) == nullptr) {
     buffer[0] = '\0';
     return false;
+  }
+  // A NUL would cut every word short of what was sent ("e2<NUL>e4" read
+  // as "e2"): such a line is refused as a whole and read as empty.
+  if (LineHoldsNul(buffer, kLineSize)) {
+    std::printf("Error (NUL byte in input): line ignored\n");
+    std::strcpy(buffer, "\n");
   }
   return true;
 }

@@ -96,7 +96,11 @@ bool SetupBenchPosition(const BenchPosition& position) {
   ResetEvaluationState();
   SetEndgameFlag(0);
   keySeedOverride = kBenchKeySeed;
-  if (!SetupFromFen(position.fen)) return false;
+  std::string problem;
+  if (!SetupGameFen(position.fen, &problem)) {
+    std::printf("quintar-bench: cannot use FEN (%s): %s\n", problem.c_str(), position.fen);
+    return false;
+  }
   // Clear both levels of the table, so every position starts from nothing.
   std::memset(static_cast<void*>(transpositionTable), 0,
               sizeof(TtEntry) * (std::size_t{1} << (nrTtBits + 1)));
@@ -161,9 +165,13 @@ int RunPerftBench() {
     const int saved = SilenceOutput();
     ResetEvaluationState();
     keySeedOverride = kBenchKeySeed;
-    const bool ready = SetupFromFen(c.fen);
+    std::string problem;
+    const bool ready = SetupGameFen(c.fen, &problem);
     RestoreOutput(saved);
-    if (!ready) return 2;
+    if (!ready) {
+      std::printf("quintar-bench: cannot use FEN (%s): %s\n", problem.c_str(), c.fen);
+      return 2;
+    }
     const auto start = std::chrono::steady_clock::now();
     const std::uint64_t leaves = PerftCount(c.depth);
     const double seconds = SecondsSince(start);
