@@ -6,6 +6,8 @@ namespace quintar {
 
 int plainMoves = 0;
 
+void ResetEngineMoveState() { plainMoves = 0; }
+
 const char* EngineMoveText(const Move& best, const char* engineText) {
   if (!plainMoves) return engineText;
   static char coordinates[kCoordinateMoveSize];

@@ -10,6 +10,9 @@ namespace quintar {
 // "e1g1", "e7e8q") for GUIs that read only those.
 extern int plainMoves;
 
+// Puts plainMoves back to its start-of-process value.
+void ResetEngineMoveState();
+
 // The text to write after "move " for the engine's move `best`, whose
 // engine move text is `engineText`: that text itself, or with plainMoves
 // set the coordinate text, kept in a buffer of this module until the next

@@ -4,7 +4,8 @@
 //   quintar-perft [--divide] "<FEN>" DEPTH
 //
 // Prints the count alone on its last line; with --divide first one line per
-// root move ("e2e4: 20"). A FEN it cannot read: one line, exit status 2.
+// root move ("e2e4: 20"). A FEN it cannot read, or one that no game can
+// reach: one line that says why, exit status 2.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -53,13 +54,14 @@ int main(int argc, char** argv) {
   const int savedOut = dup(1);
   const int devNull = open("/dev/null", O_WRONLY);
   dup2(devNull, 1);
-  const bool ok = SetupFromFen(fen);
+  std::string problem;
+  const bool ok = SetupGameFen(fen, &problem);
   std::fflush(stdout);
   dup2(savedOut, 1);
   close(devNull);
   close(savedOut);
   if (!ok) {
-    std::printf("quintar-perft: cannot read FEN: %s\n", fen.c_str());
+    std::printf("quintar-perft: cannot use FEN (%s): %s\n", problem.c_str(), fen.c_str());
     return 2;
   }
 
