@@ -77,6 +77,7 @@ endif()
 
 # Arguments it cannot use are refused before anything is searched.
 foreach(args "--tt-study;0" "--tt-study;--jobs;0" "--tt-study;--speed" "--tt-study;3;4"
+             "--tt-study;--quick;--all-sizes"
              "--tt-study;--quick;--csv;${WORK}/missing/study.csv")
   execute_process(COMMAND "${BENCH}" ${args} OUTPUT_VARIABLE output RESULT_VARIABLE status)
   if(NOT status EQUAL 2 OR output MATCHES "policy +levels")

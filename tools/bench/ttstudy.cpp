@@ -23,10 +23,12 @@ namespace {
 constexpr int kMaxStudyDepth = 30;
 constexpr int kQuickDepth = 4;
 constexpr int kMaxJobs = 64;
-// Table sizes as log2 of the entries in use. The full study takes every
-// power of two from the smallest table the engine accepts; the quick one
-// the smallest, the bench's own size and one halfway between.
-constexpr int kFullSizes[] = {8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+// Table sizes as log2 of the entries in use, from the smallest table the
+// engine accepts: the study takes every second power of two (which keeps the
+// bench's own 2^18), --all-sizes every one, the quick study the smallest,
+// the bench's size and one halfway between.
+constexpr int kSizes[] = {8, 10, 12, 14, 16, 18, 20};
+constexpr int kAllSizes[] = {8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
 constexpr int kQuickSizes[] = {8, 13, 18};
 
 // Names by Keepmethod code, and the order in which the study lists them.
@@ -59,12 +61,14 @@ struct Cell {
 struct StudyOptions {
   int depth = 0;  // 0: every position to its own bench depth
   bool quick = false;
+  bool allSizes = false;
   const char* csvPath = nullptr;
   int jobs = 0;  // 0: one per processor
 };
 
 int Usage() {
-  std::printf("usage: quintar-bench --tt-study [DEPTH] [--quick] [--csv FILE] [--jobs N]\n");
+  std::printf(
+      "usage: quintar-bench --tt-study [DEPTH] [--quick | --all-sizes] [--csv FILE] [--jobs N]\n");
   return 2;
 }
 
@@ -83,6 +87,8 @@ bool ParseOptions(int argc, char** argv, StudyOptions* options) {
     const char* arg = argv[i];
     if (std::strcmp(arg, "--quick") == 0) {
       options->quick = true;
+    } else if (std::strcmp(arg, "--all-sizes") == 0) {
+      options->allSizes = true;
     } else if (std::strcmp(arg, "--csv") == 0 && i + 1 < argc) {
       options->csvPath = argv[++i];
     } else if (std::strcmp(arg, "--jobs") == 0 && i + 1 < argc) {
@@ -93,6 +99,7 @@ bool ParseOptions(int argc, char** argv, StudyOptions* options) {
       return false;
     }
   }
+  if (options->quick && options->allSizes) return false;
   if (options->quick && !depthGiven) options->depth = kQuickDepth;
   if (options->jobs == 0) {
     const long processors = sysconf(_SC_NPROCESSORS_ONLN);
@@ -367,8 +374,10 @@ int RunTtStudy(int argc, char** argv, const StudyBench& bench) {
   std::vector<int> sizes;
   if (options.quick) {
     sizes.assign(std::begin(kQuickSizes), std::end(kQuickSizes));
+  } else if (options.allSizes) {
+    sizes.assign(std::begin(kAllSizes), std::end(kAllSizes));
   } else {
-    sizes.assign(std::begin(kFullSizes), std::end(kFullSizes));
+    sizes.assign(std::begin(kSizes), std::end(kSizes));
   }
   std::vector<Cell> cells;
   for (const u8 policy : kPolicies) {
