@@ -7,6 +7,7 @@
 #include "board/hashkeys.h"
 #include "board/position.h"
 #include "board/material.h"
+#include "board/validate.h"
 
 namespace quintar {
 
@@ -220,6 +221,7 @@ HashKey MakeMove(const Move& move) {
   XorKey(&k, movedHash);
   hashHistory[n] = k;
   sideToMove = o;
+  QASSERT_POSITION_AFTER_MAKE();
   return k;
 }
 
@@ -284,6 +286,7 @@ void UnmakeMove() {
 
   const i16* table = GetEvalTable(board[from], m);
   AddPst(m, -(table[to] - table[from]));
+  QASSERT_POSITION_AFTER_UNMAKE();
 }
 
 }  // namespace quintar

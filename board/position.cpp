@@ -5,6 +5,7 @@
 
 #include "board/hashkeys.h"
 #include "board/material.h"
+#include "board/validate.h"
 
 namespace quintar {
 
@@ -91,6 +92,7 @@ void ResetPosition() {
   lastIrreversibleHistory[0] = 0;
   RecomputePstSums();
   lastToSquare = 0;
+  QASSERT_POSITION_ADOPTED();
 }
 
 // Adds one piece to the board and its colour's list (at the end), with its
@@ -106,6 +108,7 @@ void PlacePiece(Piece piece, Square square) {
   if (piece & kKing) kingSquare[c] = square;
   materialSum[c] += pieceValue[piece];
   XorInto(&hashHistory[ply], GetHashTable(piece, c)[square]);
+  QASSERT_POSITION_ADOPTED();
 }
 
 // The start position, placed in the order that fixes both piece lists:

@@ -10,7 +10,9 @@
 #   share/games/plugins/xboard/quintar.eng   xboard's engine-list entry
 #
 # The engine reads quintar.ini from its working directory, so the engine-list
-# entry starts it in share/quintar. The entry holds the prefix the files are
+# entry starts it in share/quintar: xboard reads the entry's command line
+# "cd DIR;COMMAND" (no blank after the semicolon, or the blank becomes part
+# of the command) as COMMAND -fd DIR when it adds the engine to its list. The entry holds the prefix the files are
 # installed under, which is known only when installing (cmake --install may
 # be given another prefix than the one configured), so it is written then.
 
@@ -47,13 +49,12 @@ set(CPACK_PACKAGE_VERSION ${QUINTAR_PACKAGE_VERSION})
 set(CPACK_PACKAGE_VENDOR "T. Kestrel")
 set(CPACK_PACKAGE_CONTACT "T. Kestrel")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "chess engine for xboard/WinBoard-compatible interfaces")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "chess engine for xboard/WinBoard-compatible interfaces
- Quintar is a chess engine without a board of its own: a chess GUI such as
- xboard starts it and talks to it in the xboard/WinBoard protocol. It searches
- with iterative-deepening alpha-beta, a quiescence search and a transposition
- table. The package adds it to xboard's Load Engine list and installs its
- settings file, quintar.ini, in /usr/share/quintar.")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Quintar is a chess engine without a board of its own: a chess GUI such as
+xboard starts it and talks to it in the xboard/WinBoard protocol. It searches
+with iterative-deepening alpha-beta, a quiescence search and a transposition
+table. The package adds it to xboard's Load Engine list and installs its
+settings file, quintar.ini, in /usr/share/quintar.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

@@ -1,6 +1,5 @@
 #include "engine/commandloop.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "engine/engineturn.h"
 #include "engine/gamemanagement.h"
 #include "engine/moveinput.h"
+#include "engine/protocolinput.h"
 #include "engine/startup.h"
 #include "eval/evalparams.h"
 #include "search/rootsearch.h"
@@ -93,8 +93,8 @@ void CommandGo() {
   SetForceMode(0);
   if (moveCount > 0) {
     moveCount = moveCount / 2;
-    SetMovesToControl(levelMoves - moveCount);
-    SetMoveTimeBudget(static_cast<i32>(moveTimeBudget + movesToControl / 10));
+    SetMovesToControl(SaturateToInt(static_cast<i64>(levelMoves) - moveCount));
+    SetMoveTimeBudget(SaturateToInt(static_cast<i64>(moveTimeBudget) + movesToControl / 10));
   }
 }
 
@@ -109,10 +109,14 @@ void CommandNew() {
 
 void CommandSd() {
   int n;
-  if (std::sscanf(inputLine, "sd %d", &n) != 1) return;
+  if (ReadCommandNumbers(inputLine, &n, 1) != 1) return;
   SetMoveTimeBudget(kDepthOnlyBudget);
   depthLimit = static_cast<i8>(n);
   Print("\ndepth set to %d\n", n);
+  // The depth is kept in 8 bits; one that comes out as 0 searches nothing.
+  if (depthLimit == 0) {
+    Print("[quintar] depth %d leaves 0 plies to search: the engine will not move\n", n);
+  }
 }
 
 void CommandProtover() {
@@ -128,7 +132,7 @@ void CommandVariant() {
 void CommandMemory() {
   if (!memoryCommandEnabled) return;
   int megabytes;
-  if (std::sscanf(inputLine, "memory %d", &megabytes) != 1) return;
+  if (ReadCommandNumbers(inputLine, &megabytes, 1) != 1) return;
   const int bits = BitsForMemory(megabytes);
   if (bits >= 0) SetRequestedTtBits(bits);
 }
@@ -156,9 +160,8 @@ void CommandDraw() {
 
 void CommandSt() {
   int seconds;
-  if (std::sscanf(inputLine, "st %d", &seconds) != 1) return;
-  const long long ms = static_cast<long long>(seconds) * 1000;
-  SetMoveTimeBudget(static_cast<i32>(ms > INT_MAX ? INT_MAX : ms < INT_MIN ? INT_MIN : ms));
+  if (ReadCommandNumbers(inputLine, &seconds, 1) != 1) return;
+  SetMoveTimeBudget(SaturateToInt(static_cast<i64>(seconds) * 1000));
 }
 
 void CommandUndo() {
@@ -169,7 +172,7 @@ void CommandUndo() {
 
 void CommandPing() {
   int n;
-  if (std::sscanf(inputLine, "%*s %d", &n) == 1) Print("pong %d\n", n);
+  if (ReadCommandNumbers(inputLine, &n, 1) == 1) Print("pong %d\n", n);
 }
 
 void CommandName() {
@@ -193,8 +196,9 @@ void CommandAnalyze() {
 
 void CommandTime() {
   int centiseconds = clockTime;
-  if (std::sscanf(inputLine, "time %d", &centiseconds) != 1) return;
+  const bool read = ReadCommandNumbers(inputLine, &centiseconds, 1) == 1;
   SetClockTime(centiseconds);
+  if (!read) return;
   SetMoveTimeBudget(BudgetFromClock(clockTime));
 }
 
@@ -257,17 +261,16 @@ void CarryOutLine() {
   } else if (Is("time")) {
     CommandTime();
   } else if (Is("level")) {
-    // Fields that do not read keep their values.
-    int moves = levelMoves, clock = clockTime, increment = levelIncrement;
-    std::sscanf(inputLine, "level %d %d %d", &moves, &clock, &increment);
-    SetLevel(moves, clock, increment);
+    int level[3] = {levelMoves, clockTime, levelIncrement};
+    ReadCommandNumbers(inputLine, level, 3);
+    SetLevel(level[0], level[1], level[2]);
   } else if (Is("?")) {
     StopPlaying();
     SetMoveNowRequest(1);
     RequestSearchStop();
   } else if (Is("otim")) {
     int centiseconds = opponentTime;
-    std::sscanf(inputLine, "otim %d", &centiseconds);
+    ReadCommandNumbers(inputLine, &centiseconds, 1);
     SetOpponentTime(centiseconds);
   } else if (Is("post")) {
     SetPostThinking(1);
@@ -292,9 +295,16 @@ void CarryOutLine() {
 // One line of at most 255 characters (with its newline when it fits); a
 // longer line comes in pieces of 255.
 bool ReadInputLine(char* buffer) {
+  PrepareLineBuffer(buffer, kLineSize);
   if (std::fgets(buffer, kLineSize, inputStream) == nullptr) {
     buffer[0] = '\0';
     return false;
+  }
+  // A NUL would cut every word short of what was sent ("e2<NUL>e4" read
+  // as "e2"): such a line is refused as a whole and read as empty.
+  if (LineHoldsNul(buffer, kLineSize)) {
+    Print("Error (NUL byte in input): line ignored\n");
+    std::strcpy(buffer, "\n");
   }
   return true;
 }

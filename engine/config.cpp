@@ -1,9 +1,14 @@
 #include "engine/config.h"
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "board/console.h"
 #include "engine/commandloop.h"
@@ -27,27 +32,55 @@ namespace {
 constexpr int kMaxKeyLength = 119;
 constexpr int kMaxValueLength = 3999;
 
-// Pawn values outside this range would leave the piece-square scaling
-// without a usable divisor.
-constexpr int kMinPawnValue = 1;
-constexpr int kMaxPawnValue = 1000;
+// resign_score values (the threshold is ten times the value) between
+// conceding at a tenth of a pawn and never conceding short of a mate.
+constexpr int kMinResignScoreValue = 1;
+constexpr int kMaxResignScoreValue = 1000;
+
+enum class WordRead { kRead, kTooLong, kEndOfFile };
 
 // Reads one blank-delimited word of at most `limit` characters into `word`,
 // skipping blanks, tabs and line ends before it (the behaviour of "%s").
-// False at end of file before a word, or when the word is longer than the
-// limit; nothing is written past word[limit].
-bool ReadWord(std::FILE* file, char* word, int limit) {
+// A longer word is read to its end and reported as too long, with only
+// its first `limit` characters kept; nothing is written past word[limit].
+WordRead ReadWord(std::FILE* file, char* word, int limit) {
   int c = std::fgetc(file);
   while (c != EOF && std::isspace(c)) c = std::fgetc(file);
-  if (c == EOF) return false;
+  if (c == EOF) return WordRead::kEndOfFile;
   int length = 0;
+  bool tooLong = false;
   while (c != EOF && !std::isspace(c)) {
-    if (length == limit) return false;
-    word[length++] = static_cast<char>(c);
+    if (length < limit) {
+      word[length++] = static_cast<char>(c);
+    } else {
+      tooLong = true;
+    }
     c = std::fgetc(file);
   }
   word[length] = '\0';
-  return true;
+  return tooLong ? WordRead::kTooLong : WordRead::kRead;
+}
+
+// Opens the file for reading only when it is a regular file: a FIFO or a
+// device could block the engine or never end, a directory reads as
+// nothing. A name that is missing gives *missing true.
+std::FILE* OpenRegularFile(const char* name, bool* missing) {
+  *missing = false;
+  const int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    *missing = errno == ENOENT;
+    return nullptr;
+  }
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  std::FILE* file = fdopen(fd, "r");
+  if (file == nullptr) close(fd);
+  return file;
 }
 
 // The value of a word as atoi reads it: leading blanks, an optional sign,
@@ -67,14 +100,6 @@ int ValueOf(const char* text) {
   return static_cast<int>(value);
 }
 
-// A multiplication that stays inside the int range.
-int ClampedTimes(int a, int b) {
-  const long long product = static_cast<long long>(a) * b;
-  if (product > INT_MAX) return INT_MAX;
-  if (product < INT_MIN) return INT_MIN;
-  return static_cast<int>(product);
-}
-
 void ApplyOnFlag(int v, int* flag, const char* message) {
   if (v != 0) {
     *flag = 1;
@@ -82,21 +107,38 @@ void ApplyOnFlag(int v, int* flag, const char* message) {
   }
 }
 
-// A material value of one phase (0 middlegame, 1 endgame).
-void ApplyValue(int v, Piece type, int endgame, const char* format) {
+// A value is taken only inside its range; otherwise the setting keeps
+// `current` and a line naming the key says so. True when it is taken.
+bool InRange(const char* key, int v, int lowest, int highest, int current) {
+  if (v >= lowest && v <= highest) return true;
+  Print("\n[quintar] %s %d refused (it must be %d to %d), keeping %d\n", key, v, lowest,
+              highest, current);
+  return false;
+}
+
+// A material value of one phase (endgame 0 or 1) inside the range of its
+// piece type.
+void ApplyMaterialValue(const char* key, int v, Piece type, int endgame, const char* format) {
+  const int lowest = type == kPawn ? kMinPawnValue : type == kKing ? kMinKingValue : kMinPieceValue;
+  const int highest = type == kPawn ? kMaxPawnValue : type == kKing ? kMaxKingValue : kMaxPieceValue;
+  if (!InRange(key, v, lowest, highest, MaterialSetting(type, endgame))) return;
   SetMaterialSetting(type, endgame, v);
   if (v != 0) Print(format, v);
 }
 
-// A pawn value is taken only inside 1..1000; otherwise the setting stays
-// and a line naming the key says so.
-void ApplyPawnValue(const char* key, int v, int endgame, const char* format) {
-  if (v < kMinPawnValue || v > kMaxPawnValue) {
-    Print("\n[quintar] %s %d refused (it must be %d to %d), keeping %d\n", key, v,
-                kMinPawnValue, kMaxPawnValue, MaterialSetting(kPawn, endgame));
-    return;
+// A resign_score outside its range is brought to the nearer end, and the
+// lines name the value kept.
+void ApplyResignScore(int v) {
+  int kept = v;
+  if (kept < kMinResignScoreValue) kept = kMinResignScoreValue;
+  if (kept > kMaxResignScoreValue) kept = kMaxResignScoreValue;
+  if (kept != v) {
+    Print("\n[quintar] resign_score %d out of range (it must be %d to %d), using %d\n", v,
+                kMinResignScoreValue, kMaxResignScoreValue, kept);
   }
-  ApplyValue(v, kPawn, endgame, format);
+  resignScore = 10 * kept;
+  Print("\n[quintar] resign score = -%d", kept);
+  Print(kept == 900 ? " (default)\n" : "\n");
 }
 
 void ApplyPolicyFlag(int v, u8 keepMethod, const char* method) {
@@ -132,50 +174,48 @@ void ApplyConfigKey(const char* key, const char* value) {
     lastUseResignValue = v;
     ApplyOnFlag(v, &resignEnabled, "\n[quintar] using resign selected\n");
   } else if (is("resign_score")) {
-    if (v != 0 && lastUseResignValue != 0) {
-      resignScore = ClampedTimes(10, v);
-      Print("\n[quintar] resign score = -%d", v);
-      Print(v == 900 ? " (default)\n" : "\n");
-    }
+    if (v != 0 && lastUseResignValue != 0) ApplyResignScore(v);
   } else if (is("resign_count")) {
     resignCount = v;
     if (v != 0 && lastUseResignValue != 0) {
       Print("\n[quintar] resign count = %d", v);
-      Print(v == 3 ? " (default)\n" : "\n");
+      Print(v == kDefaultResignCount ? " (default)\n" : "\n");
     }
   } else if (is("time_adjust")) {
     if (v != 0) {
       SetTimeAdjust(v);
       Print("\n[quintar] time adjust  = %d", v);
-      Print(v == 70 ? " (default)\n" : "\n");
+      Print(v == kDefaultTimeAdjust ? " (default)\n" : "\n");
     }
   } else if (is("pawn_value")) {
-    ApplyPawnValue(key, v, 0, "\n[quintar] pawn value   = %d\n");
+    ApplyMaterialValue(key, v, kPawn, 0, "\n[quintar] pawn value   = %d\n");
   } else if (is("knight_value")) {
-    ApplyValue(v, kKnight, 0, "\n[quintar] knight value = %d\n");
+    ApplyMaterialValue(key, v, kKnight, 0, "\n[quintar] knight value = %d\n");
   } else if (is("bishop_value")) {
-    ApplyValue(v, kBishop, 0, "\n[quintar] bishop value = %d\n");
+    ApplyMaterialValue(key, v, kBishop, 0, "\n[quintar] bishop value = %d\n");
   } else if (is("rook_value")) {
-    ApplyValue(v, kRook, 0, "\n[quintar] rook value   = %d\n");
+    ApplyMaterialValue(key, v, kRook, 0, "\n[quintar] rook value   = %d\n");
   } else if (is("queen_value")) {
-    ApplyValue(v, kQueen, 0, "\n[quintar] queen value  = %d\n");
+    ApplyMaterialValue(key, v, kQueen, 0, "\n[quintar] queen value  = %d\n");
   } else if (is("king_value")) {
-    ApplyValue(v, kKing, 0, "\n[quintar] king value   = %d\n");
+    ApplyMaterialValue(key, v, kKing, 0, "\n[quintar] king value   = %d\n");
   } else if (is("pawn_value_endgame")) {
-    ApplyPawnValue(key, v, 1, "\n[quintar] end pawn val   = %d\n");
+    ApplyMaterialValue(key, v, kPawn, 1, "\n[quintar] end pawn val   = %d\n");
   } else if (is("knight_value_endgame")) {
-    ApplyValue(v, kKnight, 1, "\n[quintar] end knight val = %d\n");
+    ApplyMaterialValue(key, v, kKnight, 1, "\n[quintar] end knight val = %d\n");
   } else if (is("bishop_value_endgame")) {
-    ApplyValue(v, kBishop, 1, "\n[quintar] end bishop val = %d\n");
+    ApplyMaterialValue(key, v, kBishop, 1, "\n[quintar] end bishop val = %d\n");
   } else if (is("rook_value_endgame")) {
-    ApplyValue(v, kRook, 1, "\n[quintar] end rook val   = %d\n");
+    ApplyMaterialValue(key, v, kRook, 1, "\n[quintar] end rook val   = %d\n");
   } else if (is("queen_value_endgame")) {
-    ApplyValue(v, kQueen, 1, "\n[quintar] end queen val  = %d\n");
+    ApplyMaterialValue(key, v, kQueen, 1, "\n[quintar] end queen val  = %d\n");
   } else if (is("king_value_endgame")) {
-    ApplyValue(v, kKing, 1, "\n[quintar] end king val   = %d\n");
+    ApplyMaterialValue(key, v, kKing, 1, "\n[quintar] end king val   = %d\n");
   } else if (is("castling_incentive")) {
-    SetCastlingIncentive(v);
-    if (v != 0) Print("\n[quintar] castle bonus = %d\n", v);
+    if (InRange(key, v, kMinCastlingIncentive, kMaxCastlingIncentive, castlingIncentive)) {
+      SetCastlingIncentive(v);
+      if (v != 0) Print("\n[quintar] castle bonus = %d\n", v);
+    }
   } else if (is("use_draw_offer")) {
     ApplyOnFlag(v, &drawOfferEnabled, "\n[quintar] using offer-drw selected\n");
   } else if (is("use_insuf_draw")) {
@@ -206,15 +246,24 @@ void ApplyConfigKey(const char* key, const char* value) {
 }
 
 // Reads the file character by character; every '*' starts an entry of the
-// next two words. A word beyond its limit, or a '*' without two words
-// after it, ends the reading; entries applied before it stay applied.
-// Settings the file does not name keep their values, except timeAdjust,
-// which every reading starts again from 0.
+// next two words. An entry with a word beyond its limit is refused with a
+// line that says so, and the reading goes on after it; a '*' without two
+// words after it ends the reading. Settings the file does not name keep
+// their values, except timeAdjust, which every reading starts again from
+// 0. Only a regular file is read: anything else, or a file that cannot be
+// opened, is reported and leaves every setting as it is.
 void ReadConfigFile(const char* name) {
   SetTimeAdjust(0);
-  std::FILE* file = std::fopen(name, "r");
-  if (file == nullptr) {
+  bool missing = false;
+  std::FILE* file = OpenRegularFile(name, &missing);
+  if (file == nullptr && missing) {
     Print("\nNo %s file found - setting internal default values.\n\n", name);
+    return;
+  }
+  if (file == nullptr) {
+    Print("\n%s could not be read (not a readable regular file) - setting internal "
+                "default values.\n\n",
+                name);
     return;
   }
   Print("\n%s found. Loading values....   \n\n", name);
@@ -224,8 +273,18 @@ void ReadConfigFile(const char* name) {
   int c;
   while ((c = std::fgetc(file)) != EOF) {
     if (c != '*') continue;
-    if (!ReadWord(file, key, kMaxKeyLength) || !ReadWord(file, value, kMaxValueLength)) break;
-    ApplyConfigKey(key, value);
+    const WordRead keyRead = ReadWord(file, key, kMaxKeyLength);
+    if (keyRead == WordRead::kEndOfFile) break;
+    const WordRead valueRead = ReadWord(file, value, kMaxValueLength);
+    if (valueRead == WordRead::kEndOfFile) break;
+    if (keyRead == WordRead::kTooLong) {
+      Print("\n[quintar] entry refused: key longer than %d characters\n", kMaxKeyLength);
+    } else if (valueRead == WordRead::kTooLong) {
+      Print("\n[quintar] %s refused: value longer than %d characters\n", key,
+                  kMaxValueLength);
+    } else {
+      ApplyConfigKey(key, value);
+    }
     value[0] = '\0';
   }
 

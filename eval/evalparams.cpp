@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board/position.h"
+#include "board/validate.h"
 
 namespace quintar {
 
@@ -294,6 +295,7 @@ void SetupMaterialValues() {
   SetPieceValue(kRook, rook);
   SetPieceValue(kQueen, queen);
   SetPieceValue(kKing, king);
+  QASSERT_POSITION_ADOPTED();
 }
 
 // Divides the engine colour's pawn tables (and rook table in the endgame)
@@ -403,6 +405,7 @@ void BuildEvalTables() {
     }
   }
   RecomputePstSums();
+  QASSERT_POSITION_ADOPTED();
 }
 
 }  // namespace quintar

@@ -28,6 +28,18 @@ void SetMaterialSetting(Piece type, int endgame, int value);
 // the engine accept or offer a draw.
 void SetInsufficientDrawRule(int on);
 void SetDrawAcceptable(int on);
+// The ranges the configuration may give these settings. A side has at most
+// 15 pieces besides its king, so with values up to kMaxPieceValue (bonuses
+// included) no material or piece-square sum, and no score built from
+// them, leaves its 16-bit type; the kings cancel out of every balance.
+constexpr int kMinPawnValue = 1;  // the scaling pass divides by 1000 / pawn
+constexpr int kMaxPawnValue = 1000;
+constexpr int kMinPieceValue = 0;
+constexpr int kMaxPieceValue = 2000;
+constexpr int kMinKingValue = 0;
+constexpr int kMaxKingValue = 10000;
+constexpr int kMinCastlingIncentive = -1000;
+constexpr int kMaxCastlingIncentive = 1000;
 
 extern int bishopBonusFlag, bishopPairPlusFlag, rookBonusFlag;
 extern int pawnValuesDoubled;

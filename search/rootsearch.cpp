@@ -7,6 +7,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "board/validate.h"
 #include "eval/evalparams.h"
 #include "eval/evaluate.h"
 #include "search/alphabeta.h"
@@ -122,6 +123,7 @@ bool RootSearch(i8 depth, Move* best, i16* score) {
     Quiesce(-kInfinity, kInfinity, &rootPaths[0], kTtProbeHere, 0, 0, 0);
     FreePath(rootPaths[0]);
     *best = Move{};
+    QASSERT_POSITION();
     return true;
   }
 
@@ -260,6 +262,8 @@ bool RootSearch(i8 depth, Move* best, i16* score) {
   // 23. Statistics and the root's table store, for the iteration reached.
   CloseRootSearch(*best, value, d - 1, nodeCount);
   *score = value;
+  QASSERT_POSITION();
+  QASSERT(allocatedMoveLists == 0 && allocatedPathMoves == 0);
   return true;
 }
 

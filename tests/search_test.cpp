@@ -478,7 +478,8 @@ TEST(AlphaBeta, RepetitionAndFiftyMovesAreDraws) {
 
   LoadSearchPosition(kMateInOneFen);
   LiftToPly(300);
-  hashHistory[300].low ^= 0x5A5A5A5A;  // no repetition, only the rule
+  // No earlier key repeats (no real key is zero): only the rule decides.
+  for (int p = 0; p < 300; ++p) hashHistory[p] = HashKey{0, 0};
   startPly = 299;
   lastIrreversibleHistory[300] = 200;
   EXPECT_EQ(AlphaBeta(2, -kInfinity, kInfinity, &pv), 0);

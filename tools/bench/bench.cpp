@@ -76,7 +76,11 @@ bool SetupBenchPosition(const BenchPosition& position) {
   ResetEvaluationState();
   SetEndgameFlag(0);
   SetKeySeed(kBenchKeySeed);
-  if (!SetupFromFen(position.fen)) return false;
+  std::string problem;
+  if (!SetupGameFen(position.fen, &problem)) {
+    std::printf("quintar-bench: cannot use FEN (%s): %s\n", problem.c_str(), position.fen);
+    return false;
+  }
   // Clear both levels of the table, so every position starts from nothing.
   std::memset(static_cast<void*>(transpositionTable), 0,
               sizeof(TtEntry) * (std::size_t{1} << (nrTtBits + 1)));
@@ -141,9 +145,13 @@ int RunPerftBench() {
     SetOutputEnabled(false);
     ResetEvaluationState();
     SetKeySeed(kBenchKeySeed);
-    const bool ready = SetupFromFen(c.fen);
+    std::string problem;
+    const bool ready = SetupGameFen(c.fen, &problem);
     SetOutputEnabled(true);
-    if (!ready) return 2;
+    if (!ready) {
+      std::printf("quintar-bench: cannot use FEN (%s): %s\n", problem.c_str(), c.fen);
+      return 2;
+    }
     const auto start = std::chrono::steady_clock::now();
     const std::uint64_t leaves = PerftCount(c.depth);
     const double seconds = SecondsSince(start);
