@@ -13,6 +13,8 @@ namespace quintar {
 
 PositionCheck assertionCheck{};
 
+void ResetValidationState() { assertionCheck = PositionCheck{}; }
+
 namespace {
 
 // What a recomputation from the board and the lists gives.

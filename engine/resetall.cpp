@@ -9,6 +9,7 @@
 #include "board/movelist.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "board/validate.h"
 #include "engine/commandloop.h"
 #include "engine/config.h"
 #include "engine/enginemove.h"
@@ -37,6 +38,7 @@ void ResetAllState() {
   ResetGeneratorStatistics();
   ResetMoveListCounter();
   ResetMaterialState();
+  ResetValidationState();
   // Evaluation.
   ResetEvaluationState();
   // Search.
