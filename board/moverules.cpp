@@ -138,32 +138,6 @@ bool HasMoveInSingleCheck(Color m) {
 
 }  // namespace
 
-bool CastlingAllowed(Color side, bool longSide) {
-  const bool white = side == kWhite;
-  const Color e = !side;
-  const u8 rights = castlingHistory[ply];
-  if (!longSide) {
-    const Square f = white ? kF1 : kF8, g = white ? kG1 : kG8;
-    return (rights & (white ? kWhiteShortRight : kBlackShortRight)) && board[f] == kEmpty &&
-           board[g] == kEmpty && !IsSquareAttacked(f, e) && !IsSquareAttacked(g, e);
-  }
-  const Square d = white ? kD1 : kD8, c = white ? kC1 : kC8, b = white ? kB1 : kB8;
-  return (rights & (white ? kWhiteLongRight : kBlackLongRight)) && board[d] == kEmpty &&
-         board[c] == kEmpty && board[b] == kEmpty && !IsSquareAttacked(d, e) &&
-         !IsSquareAttacked(c, e);
-}
-
-Square PawnStepOrigin(Color side, Square target, bool* doubleStep) {
-  const Color o = !side;
-  Square f = pawnPushTargets[o][target][0];
-  *doubleStep = false;
-  if (board[f] == kEmpty && RankOf(f) == (side == kWhite ? 3 : 6)) {
-    f = pawnPushTargets[o][f][0];
-    *doubleStep = true;
-  }
-  return f;
-}
-
 // The king of the side to move, on `square`, has a safe step, capture or
 // castling move; the king is lifted off the board for the attack tests and
 // put back before returning.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "board/attacks.h"
+#include "board/geometry.h"
 #include "board/position.h"
 
 namespace quintar {
@@ -12,7 +13,20 @@ namespace quintar {
 // Castling on the short side (or the long side) for `side`, not in check:
 // the right is held, the squares between king and rook are empty, and the
 // squares the king crosses and reaches are not attacked.
-bool CastlingAllowed(Color side, bool longSide);
+inline bool CastlingAllowed(Color side, bool longSide) {
+  const bool white = side == kWhite;
+  const Color e = !side;
+  const u8 rights = castlingHistory[ply];
+  if (!longSide) {
+    const Square f = white ? kF1 : kF8, g = white ? kG1 : kG8;
+    return (rights & (white ? kWhiteShortRight : kBlackShortRight)) && board[f] == kEmpty &&
+           board[g] == kEmpty && !IsSquareAttacked(f, e) && !IsSquareAttacked(g, e);
+  }
+  const Square d = white ? kD1 : kD8, c = white ? kC1 : kC8, b = white ? kB1 : kB8;
+  return (rights & (white ? kWhiteLongRight : kBlackLongRight)) && board[d] == kEmpty &&
+         board[c] == kEmpty && board[b] == kEmpty && !IsSquareAttacked(d, e) &&
+         !IsSquareAttacked(c, e);
+}
 
 // A step of the side's king, lifted off the board, in direction `step` onto
 // t (a real square): onto an empty square that is not on a checking line
@@ -34,7 +48,16 @@ inline bool KingStepAllowed(Color side, Square t, int step) {
 // The square a pawn of `side` must stand on to step onto `target`: the
 // square behind it, or, when that is empty and on the side's third rank,
 // the one behind that (a double step, *doubleStep set).
-Square PawnStepOrigin(Color side, Square target, bool* doubleStep);
+inline Square PawnStepOrigin(Color side, Square target, bool* doubleStep) {
+  const Color o = !side;
+  Square f = pawnPushTargets[o][target][0];
+  *doubleStep = false;
+  if (board[f] == kEmpty && RankOf(f) == (side == kWhite ? 3 : 6)) {
+    f = pawnPushTargets[o][f][0];
+    *doubleStep = true;
+  }
+  return f;
+}
 
 bool HasKingMove(Square square);
 bool HasInterposition(const Checker& checker);
