@@ -28,12 +28,11 @@ int postThinking = 1;
 int moveCount = 0;
 int gameInitialised = 0;
 int positionEdited = 0;
-int blackToMoveHint = 0;
 int bookthinkerMode = 0;
 int depthLimit = 96;
 int moveNowRequest = 0;
-
-std::FILE* inputStream = stdin;
+int analysisPending = 0;
+int searchAbandoned = 0;
 
 namespace {
 
@@ -94,7 +93,6 @@ void CommandGo() {
     InitializeEngine();
     gameInitialised = 1;
   }
-  if (blackToMoveHint) sideToMove = kBlack;
   if (RefuseUnplayablePosition()) return;
   engineColor = sideToMove;
   forceMode = 0;
@@ -108,7 +106,8 @@ void CommandGo() {
 void CommandNew() {
   gameInitialised = 1;
   InitializeEngine();
-  forceMode = 0;
+  // While analysing, the analysis goes on with the new game's position.
+  forceMode = analyzeMode ? 1 : 0;
   engineColor = kBlack;
   moveCount = 0;
   if (icsMode) std::printf("tellics say Thanks for playing me!\n");
@@ -166,6 +165,7 @@ void CommandSt() {
   if (std::sscanf(inputLine, "st %d", &seconds) != 1) return;
   const long long ms = static_cast<long long>(seconds) * 1000;
   moveTimeBudget = static_cast<i32>(ms > INT_MAX ? INT_MAX : ms < INT_MIN ? INT_MIN : ms);
+  fixedMoveTimeMs = moveTimeBudget;
 }
 
 void CommandUndo() {
@@ -186,21 +186,42 @@ void CommandName() {
   if (icsMode) std::printf("tellics say Quintar is playing %s\n", name);
 }
 
-void CommandAnalyze() {
-  forceMode = 1;
-  moveTimeBudget = kAnalyzeBudget;
-  analyzeMode = 1;
-  depthLimit = kAnalyzeDepth;
-  if (blackToMoveHint) sideToMove = kBlack;
-  if (RefuseUnplayablePosition()) return;
-  ScalePieceSquareSources();
-  Move best{};
-  RootSearch(kAnalyzeDepth, &best, &rootScore);
+void CommandTime() {
+  // A "time" without a number counts as an empty clock.
+  if (std::sscanf(inputLine, "time %d", &clockTime) != 1) clockTime = 0;
+  moveTimeBudget = BudgetFromClock(clockTime);
 }
 
-void CommandTime() {
-  if (std::sscanf(inputLine, "time %d", &clockTime) != 1) return;
-  moveTimeBudget = BudgetFromClock(clockTime);
+void CommandLevel() {
+  std::sscanf(inputLine, "level %d %d %d", &levelMoves, &clockTime, &levelIncrement);
+  fixedMoveTimeMs = -1;
+}
+
+// The first word of a line, compared with a command name.
+bool LineIs(const char* line, const char* name) {
+  char word[kLineSize] = "";
+  std::sscanf(line, "%255s", word);
+  return std::strcmp(word, name) == 0;
+}
+
+// Lines that ask for nothing to be done now: blank lines, and the status
+// request "." of a GUI during analysis.
+bool IsIdleLine(const char* line) {
+  char word[kLineSize] = "";
+  return std::sscanf(line, "%255s", word) != 1 || std::strcmp(word, ".") == 0;
+}
+
+// During analysis any line but "." and blank ones ends the search, and so
+// does the end of the input.
+void WatchInputDuringAnalysis() {
+  const int count = WaitingLineCount();
+  for (int i = 0; i < count; ++i) {
+    if (!IsIdleLine(WaitingLine(i))) {
+      searchStop = 1;
+      return;
+    }
+  }
+  if (InputEnded()) searchStop = 1;
 }
 
 // Carries out the line in inputLine (steps after the read).
@@ -239,8 +260,6 @@ void CarryOutLine() {
   } else if (Is("black")) {
     moveCount += 1;
     engineColor = bookthinkerMode ? kBlack : kWhite;
-  } else if (Is("a2a3") && moveCount == 0) {
-    blackToMoveHint = 1;
   } else if (Is("force")) {
     engineColor = kBlack;
     forceMode = 1;
@@ -259,16 +278,17 @@ void CarryOutLine() {
   } else if (Is("name")) {
     CommandName();
   } else if (Is("analyze")) {
-    CommandAnalyze();
+    analyzeMode = 1;
+    RunAnalysis();
   } else if (Is("time")) {
     CommandTime();
   } else if (Is("level")) {
-    std::sscanf(inputLine, "level %d %d %d", &levelMoves, &clockTime, &levelIncrement);
+    CommandLevel();
   } else if (Is("?")) {
-    engineColor = kBlack;
-    moveNowRequest = 1;
-    searchStop = 1;
-    forceMode = 1;
+    // Move Now: a search that runs ends at once (see the search-time
+    // watch); with none running there is nothing to do.
+  } else if (Is(".") && analyzeMode) {
+    // A GUI's request for a status line during analysis: not answered.
   } else if (Is("otim")) {
     std::sscanf(inputLine, "otim %d", &opponentTime);
   } else if (Is("post")) {
@@ -291,33 +311,66 @@ void CarryOutLine() {
 
 }  // namespace
 
-// One line of at most 255 characters (with its newline when it fits); a
-// longer line comes in pieces of 255.
-bool ReadInputLine(char* buffer) {
-  if (std::fgets(buffer, kLineSize, inputStream) == nullptr) {
-    buffer[0] = '\0';
-    return false;
+// Analysis mode lasts until "exit": a line that changed the position (or
+// asked for anything but a status line) has the analysis run again.
+bool HandleInputLine() {
+  if (!ReadInputLine(inputLine)) return false;
+  CarryOutLine();
+  if (analyzeMode && !IsIdleLine(inputLine) && !LineIs(inputLine, "analyze")) {
+    analysisPending = 1;
   }
   return true;
 }
 
-bool HandleInputLine() {
-  if (!ReadInputLine(inputLine)) return false;
-  CarryOutLine();
-  return true;
+void WatchInputDuringGameSearch() {
+  const int count = WaitingLineCount();
+  for (int i = 0; i < count; ++i) {
+    const char* line = WaitingLine(i);
+    if (LineIs(line, "?")) {
+      searchStop = 1;
+      return;
+    }
+    if (LineIs(line, "new") || LineIs(line, "force") || LineIs(line, "result") ||
+        LineIs(line, "quit")) {
+      searchStop = 1;
+      searchAbandoned = 1;
+      return;
+    }
+  }
+}
+
+// The search of analyze mode: force mode, no time or depth limit but the
+// input, its own thinking output; the engine's move is never played.
+void RunAnalysis() {
+  analysisPending = 0;
+  forceMode = 1;
+  moveTimeBudget = kAnalyzeBudget;
+  depthLimit = kAnalyzeDepth;
+  if (RefuseUnplayablePosition()) return;
+  ScalePieceSquareSources();
+  searchPollHook = WatchInputDuringAnalysis;
+  Move best{};
+  RootSearch(kAnalyzeDepth, &best, &rootScore);
+  searchPollHook = nullptr;
 }
 
 // Before every line: when the engine is to move it plays its turn instead
-// of reading. Returns at end of input or when the turn ends the game.
+// of reading, and in analyze mode a changed position is analysed first.
+// Returns at end of input or when the turn ends the game.
 void CommandLoop() {
   forceMode = 1;
   lastMoveScore = 0.0f;
   for (;;) {
-    if (engineColor == sideToMove && forceMode == 0) {
+    if (engineColor == sideToMove && forceMode == 0 && !searchAbandoned) {
       if (!EngineTurn()) return;
       continue;
     }
+    if (analyzeMode && analysisPending && forceMode) {
+      RunAnalysis();
+      continue;
+    }
     if (!HandleInputLine()) return;
+    searchAbandoned = 0;
   }
 }
 
@@ -331,11 +384,13 @@ void ResetFrontEndState() {
   moveCount = 0;
   gameInitialised = 0;
   positionEdited = 0;
-  blackToMoveHint = 0;
   bookthinkerMode = 0;
   depthLimit = 96;
   moveNowRequest = 0;
+  analysisPending = 0;
+  searchAbandoned = 0;
   inputStream = stdin;
+  ResetInput();
 
   memoryCommandEnabled = 1;
   showHashStats = 0;
@@ -363,6 +418,8 @@ void ResetFrontEndState() {
   movesToControl = 0;
   timeAdjust = 70;
   opponentTime = 0;
+  fixedMoveTimeMs = -1;
+  searchPollHook = nullptr;
 
   maxSearchDepth = 80;
   requestedTtBits = 0;

@@ -8,6 +8,7 @@
 #include "engine/gamemanagement.h"
 #include "eval/evalparams.h"
 #include "search/rootsearch.h"
+#include "search/timecontrol.h"
 
 namespace quintar {
 
@@ -107,7 +108,13 @@ bool EngineTurn() {
   }
   PrepareEvaluation();
   Move best{};
+  searchAbandoned = 0;
+  searchPollHook = WatchInputDuringGameSearch;
   RootSearch(static_cast<i8>(depthLimit), &best, &rootScore);
+  searchPollHook = nullptr;
+  // A new game, force mode, a result or quit arrived while thinking: no
+  // move is played, and the loop carries out the lines first.
+  if (searchAbandoned) return true;
   if (best.from == 0) {
     // No legal move (the root search has written the result) or no depth
     // to search: either way the engine waits for commands.
@@ -139,7 +146,8 @@ bool FinishEngineTurn(const Move& best, i16 score) {
 
   FormatMoveText(best, commandWord);
   std::printf("move %s\n", commandWord);
-  std::printf("move count = %d\n", moveCount);
+  // A comment to the GUI: a line that begins with "move" is taken for a move.
+  std::printf("# move count = %d\n", moveCount);
   if (icsMode) std::printf("tellics whisper kibitz %s\n", commandWord);
   lastMoveScore = score;
   std::printf("\nbest move score = %0.2f\n", lastMoveScore / 100);

@@ -9,6 +9,9 @@ namespace quintar {
 extern u32 nodeCount, nodeCorrection, interiorNodes, leafNodes, quiesNodes;
 extern u32 illegalTtMoves;
 
+// The note on a table move that does not fit the board (a key collision).
+void PrintUnfitStoredMove(const Move& move);
+
 void PrintThinkingLine(int depth, int value, const MoveNode* path);
 void PrintKibitzLine(int depth, int value, const MoveNode* path);
 
