@@ -266,7 +266,9 @@ void CarryOutLine() {
   } else if (Is("draw")) {
     CommandDraw();
   } else if (Is("result")) {
+    // The game is over: the engine stops playing it.
     engineColor = kBlack;
+    forceMode = 1;
   } else if (Is("st")) {
     CommandSt();
   } else if (Is("undo")) {

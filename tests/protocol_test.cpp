@@ -175,8 +175,10 @@ TEST(Protocol, CommandsSetTheirSettings) {
   Commands("black\n");
   EXPECT_EQ(engineColor, kBlack);
   EXPECT_EQ(moveCount, 2);
+  forceMode = 0;
   Commands("white\nresult 1-0 {White mates}\n");
   EXPECT_EQ(engineColor, kBlack);
+  EXPECT_EQ(forceMode, 1);  // the game is over: no search starts
 
   // "?" with no search running changes nothing.
   forceMode = 0;
