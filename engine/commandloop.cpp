@@ -1,15 +1,16 @@
 #include "engine/commandloop.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "board/position.h"
 #include "engine/config.h"
+#include "engine/enginemove.h"
 #include "engine/engineturn.h"
 #include "engine/gamemanagement.h"
 #include "engine/moveinput.h"
+#include "engine/protocolinput.h"
 #include "engine/startup.h"
 #include "eval/evalparams.h"
 #include "search/rootsearch.h"
@@ -21,16 +22,11 @@ namespace quintar {
 char inputLine[kLineSize];
 char commandWord[kLineSize];
 
-int analyzeMode = 0;
 int xboardMode = 0;
-int icsMode = 0;
-int postThinking = 1;
 int moveCount = 0;
 int gameInitialised = 0;
-int positionEdited = 0;
 int bookthinkerMode = 0;
 int depthLimit = 96;
-int moveNowRequest = 0;
 int analysisPending = 0;
 int searchAbandoned = 0;
 
@@ -77,8 +73,7 @@ int BitsForMemory(int megabytes) {
 bool RefuseUnplayablePosition() {
   if (PositionIsPlayable()) return false;
   std::printf("tellusererror Unplayable position\n");
-  forceMode = 1;
-  engineColor = kBlack;
+  StopPlaying();
   return true;
 }
 
@@ -94,12 +89,12 @@ void CommandGo() {
     gameInitialised = 1;
   }
   if (RefuseUnplayablePosition()) return;
-  engineColor = sideToMove;
-  forceMode = 0;
+  SetEngineColor(sideToMove);
+  SetForceMode(0);
   if (moveCount > 0) {
     moveCount = moveCount / 2;
-    movesToControl = levelMoves - moveCount;
-    moveTimeBudget += movesToControl / 10;
+    movesToControl = SaturateToInt(static_cast<i64>(levelMoves) - moveCount);
+    moveTimeBudget = SaturateToInt(static_cast<i64>(moveTimeBudget) + movesToControl / 10);
   }
 }
 
@@ -107,18 +102,22 @@ void CommandNew() {
   gameInitialised = 1;
   InitializeEngine();
   // While analysing, the analysis goes on with the new game's position.
-  forceMode = analyzeMode ? 1 : 0;
-  engineColor = kBlack;
+  SetForceMode(analyzeMode ? 1 : 0);
+  SetEngineColor(kBlack);
   moveCount = 0;
   if (icsMode) std::printf("tellics say Thanks for playing me!\n");
 }
 
 void CommandSd() {
   int n;
-  if (std::sscanf(inputLine, "sd %d", &n) != 1) return;
+  if (ReadCommandNumbers(inputLine, &n, 1) != 1) return;
   moveTimeBudget = kDepthOnlyBudget;
   depthLimit = static_cast<i8>(n);
   std::printf("\ndepth set to %d\n", n);
+  // The depth is kept in 8 bits; one that comes out as 0 searches nothing.
+  if (depthLimit == 0) {
+    std::printf("[quintar] depth %d leaves 0 plies to search: the engine will not move\n", n);
+  }
 }
 
 void CommandProtover() {
@@ -134,7 +133,7 @@ void CommandVariant() {
 void CommandMemory() {
   if (!memoryCommandEnabled) return;
   int megabytes;
-  if (std::sscanf(inputLine, "memory %d", &megabytes) != 1) return;
+  if (ReadCommandNumbers(inputLine, &megabytes, 1) != 1) return;
   const int bits = BitsForMemory(megabytes);
   if (bits >= 0) requestedTtBits = bits;
 }
@@ -162,9 +161,8 @@ void CommandDraw() {
 
 void CommandSt() {
   int seconds;
-  if (std::sscanf(inputLine, "st %d", &seconds) != 1) return;
-  const long long ms = static_cast<long long>(seconds) * 1000;
-  moveTimeBudget = static_cast<i32>(ms > INT_MAX ? INT_MAX : ms < INT_MIN ? INT_MIN : ms);
+  if (ReadCommandNumbers(inputLine, &seconds, 1) != 1) return;
+  moveTimeBudget = SaturateToInt(static_cast<i64>(seconds) * 1000);
   fixedMoveTimeMs = moveTimeBudget;
 }
 
@@ -176,7 +174,7 @@ void CommandUndo() {
 
 void CommandPing() {
   int n;
-  if (std::sscanf(inputLine, "%*s %d", &n) == 1) std::printf("pong %d\n", n);
+  if (ReadCommandNumbers(inputLine, &n, 1) == 1) std::printf("pong %d\n", n);
 }
 
 void CommandName() {
@@ -188,12 +186,17 @@ void CommandName() {
 
 void CommandTime() {
   // A "time" without a number counts as an empty clock.
-  if (std::sscanf(inputLine, "time %d", &clockTime) != 1) clockTime = 0;
+  if (ReadCommandNumbers(inputLine, &clockTime, 1) != 1) clockTime = 0;
   moveTimeBudget = BudgetFromClock(clockTime);
 }
 
+// A level ends the per-move time of "st".
 void CommandLevel() {
-  std::sscanf(inputLine, "level %d %d %d", &levelMoves, &clockTime, &levelIncrement);
+  int level[3] = {levelMoves, clockTime, levelIncrement};
+  ReadCommandNumbers(inputLine, level, 3);
+  levelMoves = level[0];
+  clockTime = level[1];
+  levelIncrement = level[2];
   fixedMoveTimeMs = -1;
 }
 
@@ -217,11 +220,11 @@ void WatchInputDuringAnalysis() {
   const int count = WaitingLineCount();
   for (int i = 0; i < count; ++i) {
     if (!IsIdleLine(WaitingLine(i))) {
-      searchStop = 1;
+      RequestSearchStop();
       return;
     }
   }
-  if (InputEnded()) searchStop = 1;
+  if (InputEnded()) RequestSearchStop();
 }
 
 // Carries out the line in inputLine (steps after the read).
@@ -234,7 +237,7 @@ void CarryOutLine() {
   if (Is("quit")) {
     CommandQuit();
   } else if (Is("exit") && analyzeMode) {
-    analyzeMode = 0;
+    SetAnalyzeMode(0);
   } else if (Is("go")) {
     CommandGo();
   } else if (Is("new")) {
@@ -248,7 +251,7 @@ void CarryOutLine() {
   } else if (Is("memory")) {
     CommandMemory();
   } else if (Is("ics")) {
-    icsMode = inputLine[4] == '-' ? 0 : 1;
+    SetIcsMode(inputLine[4] == '-' ? 0 : 1);
   } else if (Is("told")) {
     CommandTold();
   } else if (Is("whispered") || Is("heardkibitz") || Is("heardshout") || Is("heardsshout")) {
@@ -256,19 +259,17 @@ void CarryOutLine() {
   } else if (Is("edit")) {
     EditPosition();
   } else if (Is("white")) {
-    engineColor = bookthinkerMode ? kWhite : kBlack;
+    SetEngineColor(bookthinkerMode ? kWhite : kBlack);
   } else if (Is("black")) {
     moveCount += 1;
-    engineColor = bookthinkerMode ? kBlack : kWhite;
+    SetEngineColor(bookthinkerMode ? kBlack : kWhite);
   } else if (Is("force")) {
-    engineColor = kBlack;
-    forceMode = 1;
+    StopPlaying();
   } else if (Is("draw")) {
     CommandDraw();
   } else if (Is("result")) {
     // The game is over: the engine stops playing it.
-    engineColor = kBlack;
-    forceMode = 1;
+    StopPlaying();
   } else if (Is("st")) {
     CommandSt();
   } else if (Is("undo")) {
@@ -280,7 +281,7 @@ void CarryOutLine() {
   } else if (Is("name")) {
     CommandName();
   } else if (Is("analyze")) {
-    analyzeMode = 1;
+    SetAnalyzeMode(1);
     RunAnalysis();
   } else if (Is("time")) {
     CommandTime();
@@ -292,12 +293,12 @@ void CarryOutLine() {
   } else if (Is(".") && analyzeMode) {
     // A GUI's request for a status line during analysis: not answered.
   } else if (Is("otim")) {
-    std::sscanf(inputLine, "otim %d", &opponentTime);
+    ReadCommandNumbers(inputLine, &opponentTime, 1);
   } else if (Is("post")) {
-    postThinking = 1;
+    SetPostThinking(1);
     std::printf("Thinking output (pv lines) is on\n");
   } else if (Is("nopost")) {
-    postThinking = 0;
+    SetPostThinking(0);
     std::printf("Thinking output (pv lines) is off\n");
   } else if (Is("xboard")) {
     xboardMode = 1;
@@ -324,17 +325,19 @@ bool HandleInputLine() {
   return true;
 }
 
+// A script's later lines do not interrupt: they come after the move.
 void WatchInputDuringGameSearch() {
+  if (!InputIsLive()) return;
   const int count = WaitingLineCount();
   for (int i = 0; i < count; ++i) {
     const char* line = WaitingLine(i);
     if (LineIs(line, "?")) {
-      searchStop = 1;
+      RequestSearchStop();
       return;
     }
     if (LineIs(line, "new") || LineIs(line, "force") || LineIs(line, "result") ||
         LineIs(line, "quit")) {
-      searchStop = 1;
+      RequestSearchStop();
       searchAbandoned = 1;
       return;
     }
@@ -345,14 +348,14 @@ void WatchInputDuringGameSearch() {
 // input, its own thinking output; the engine's move is never played.
 void RunAnalysis() {
   analysisPending = 0;
-  forceMode = 1;
+  SetForceMode(1);
   moveTimeBudget = kAnalyzeBudget;
   depthLimit = kAnalyzeDepth;
   if (RefuseUnplayablePosition()) return;
   ScalePieceSquareSources();
   searchPollHook = WatchInputDuringAnalysis;
   Move best{};
-  RootSearch(kAnalyzeDepth, &best, &rootScore);
+  SearchRoot(kAnalyzeDepth, &best, &rootScore);
   searchPollHook = nullptr;
 }
 
@@ -360,7 +363,7 @@ void RunAnalysis() {
 // of reading, and in analyze mode a changed position is analysed first.
 // Returns at end of input or when the turn ends the game.
 void CommandLoop() {
-  forceMode = 1;
+  SetForceMode(1);
   lastMoveScore = 0.0f;
   for (;;) {
     if (engineColor == sideToMove && forceMode == 0 && !searchAbandoned) {
@@ -376,61 +379,18 @@ void CommandLoop() {
   }
 }
 
-void ResetFrontEndState() {
+void ResetCommandLoopState() {
   inputLine[0] = '\0';
   commandWord[0] = '\0';
-  analyzeMode = 0;
   xboardMode = 0;
-  icsMode = 0;
-  postThinking = 1;
   moveCount = 0;
   gameInitialised = 0;
-  positionEdited = 0;
   bookthinkerMode = 0;
   depthLimit = 96;
-  moveNowRequest = 0;
   analysisPending = 0;
   searchAbandoned = 0;
   inputStream = stdin;
   ResetInput();
-
-  memoryCommandEnabled = 1;
-  showHashStats = 0;
-  lastUseResignValue = 0;
-  newGameFlag = 0;
-
-  rootScore = 0;
-  lastMoveScore = 0.0f;
-  resignEnabled = 0;
-  resignScore = 900;
-  resignCount = 3;
-  resignCounter = 0;
-  drawOfferEnabled = 0;
-  futileOfferMade = 0;
-
-  engineColor = kBlack;
-  forceMode = 0;
-  endgameFlag = 0;
-  searchStop = 0;
-
-  moveTimeBudget = 0;
-  levelMoves = 40;
-  clockTime = 0;
-  levelIncrement = 0;
-  movesToControl = 0;
-  timeAdjust = 70;
-  opponentTime = 0;
-  fixedMoveTimeMs = -1;
-  searchPollHook = nullptr;
-
-  maxSearchDepth = 80;
-  requestedTtBits = 0;
-  Keepmethod = kKeepNew;
-  useNewFlag = 0;
-  useBig1Flag = 1;
-  useBigAllFlag = 0;
-  useDeepFlag = 0;
-  useOldFlag = 0;
 }
 
 }  // namespace quintar

@@ -71,7 +71,7 @@ int CountKings(Color c) {
 // position with Black to move by a first move (a2a3) before "edit".
 void EditPosition() {
   const Color toMove = sideToMove;
-  positionEdited = 1;
+  SetPositionEdited(1);
   InitTranspositionTable();
   ResetBoardForSetUp();
   // Move texts need the code tables even when no game was started before.
@@ -136,6 +136,7 @@ void PlacePieceText(const char* text) {
     return;
   }
   PlacePiece(static_cast<Piece>(type | color), static_cast<Square>(square));
+  ScalePieceSquareSources();
 }
 
 void GrantHomeCastlingRights() {

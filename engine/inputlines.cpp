@@ -1,9 +1,11 @@
 #include "engine/inputlines.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace quintar {
@@ -24,8 +26,9 @@ int rawLength = 0;
 bool skippingTail = false;
 bool ended = false;
 
-// Whole lines, oldest first, in a ring.
+// Whole lines, oldest first, in a ring, and whether each held a NUL byte.
 char waiting[kMaxWaitingLines][kLineSize];
+bool waitingHasNul[kMaxWaitingLines];
 int firstWaiting = 0;
 int waitingCount = 0;
 
@@ -39,7 +42,9 @@ void StartAfreshOnNewStream() {
 }
 
 void QueueLine(const char* text, int length, bool withNewline) {
-  char* slot = waiting[(firstWaiting + waitingCount) % kMaxWaitingLines];
+  const int index = (firstWaiting + waitingCount) % kMaxWaitingLines;
+  waitingHasNul[index] = std::memchr(text, '\0', static_cast<std::size_t>(length)) != nullptr;
+  char* slot = waiting[index];
   std::memcpy(slot, text, static_cast<std::size_t>(length));
   if (withNewline) slot[length++] = '\n';
   slot[length] = '\0';
@@ -125,6 +130,12 @@ bool ReadInputLine(char* buffer) {
       std::memcpy(buffer, waiting[firstWaiting], kLineSize);
       firstWaiting = (firstWaiting + 1) % kMaxWaitingLines;
       --waitingCount;
+      // A NUL would cut every word short of what was sent ("e2<NUL>e4"
+      // read as "e2"): such a line is refused as a whole and read as empty.
+      if (waitingHasNul[firstWaiting == 0 ? kMaxWaitingLines - 1 : firstWaiting - 1]) {
+        std::printf("Error (NUL byte in input): line ignored\n");
+        std::strcpy(buffer, "\n");
+      }
       return true;
     }
     if (ended) {
@@ -147,6 +158,12 @@ int WaitingLineCount() {
 
 const char* WaitingLine(int index) {
   return waiting[(firstWaiting + index) % kMaxWaitingLines];
+}
+
+bool InputIsLive() {
+  if (inputStream != stdin) return false;
+  struct stat status {};
+  return fstat(0, &status) != 0 || !S_ISREG(status.st_mode);
 }
 
 bool InputEnded() { return ended; }

@@ -24,6 +24,11 @@ int WaitingLineCount();
 // The waiting line at `index` (0 is the next one ReadInputLine returns).
 const char* WaitingLine(int index);
 
+// True when lines arrive over time (a pipe, a terminal, a socket); false
+// for a script (a regular file, or a memory stream in tests), whose lines
+// are all there from the start and follow one another in order.
+bool InputIsLive();
+
 // True once the input has ended (its last lines may still be waiting).
 bool InputEnded();
 

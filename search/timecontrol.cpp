@@ -10,11 +10,11 @@
 namespace quintar {
 
 i32 moveTimeBudget = 0;
-int levelMoves = 40;
+int levelMoves = kDefaultLevelMoves;
 int clockTime = 0;
 int levelIncrement = 0;
 int movesToControl = 0;
-int timeAdjust = 70;
+int timeAdjust = kDefaultTimeAdjust;
 int opponentTime = 0;
 i64 searchStartMs = 0;
 i64 searchDeadline = 0;
@@ -22,6 +22,22 @@ double searchStartTime = 0.0;
 i64 fixedMoveTimeMs = -1;
 SearchPollHook searchPollHook = nullptr;
 u32 pollCountdown = kPollInterval;
+
+void ResetTimeControlState() {
+  moveTimeBudget = 0;
+  levelMoves = kDefaultLevelMoves;
+  clockTime = 0;
+  levelIncrement = 0;
+  movesToControl = 0;
+  timeAdjust = kDefaultTimeAdjust;
+  opponentTime = 0;
+  searchStartMs = 0;
+  searchDeadline = 0;
+  searchStartTime = 0.0;
+  fixedMoveTimeMs = -1;
+  searchPollHook = nullptr;
+  pollCountdown = kPollInterval;
+}
 
 namespace {
 

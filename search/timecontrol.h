@@ -5,6 +5,11 @@
 
 namespace quintar {
 
+// Moves per control before a "level" command, and the share of the clock
+// (see BudgetFromClock) before the configuration file sets one.
+constexpr int kDefaultLevelMoves = 40;
+constexpr int kDefaultTimeAdjust = 70;
+
 extern i32 moveTimeBudget;
 extern int levelMoves, clockTime, levelIncrement, movesToControl;
 extern int timeAdjust;
@@ -24,6 +29,8 @@ using SearchPollHook = void (*)();
 extern SearchPollHook searchPollHook;
 constexpr u32 kPollInterval = 4096;
 extern u32 pollCountdown;
+// The values of this file's globals at process start.
+void ResetTimeControlState();
 
 i64 ReadClockMs();
 double ReadClockSeconds();

@@ -3,10 +3,11 @@
 # position, two against Phalanx (its instant book replies), two against
 # Fairy-Max from a loaded position with Black to move (in the first the
 # opponent moves first), at 40 moves in 10 seconds, three games at a time.
-# Fails on any abnormal ending that tools/match finds: a forfeit of the
-# engine (invalid move, false claim, time), an engine process that ended
-# before xboard's "quit" or with a non-zero status, a line with "llegal" or
-# starting with "Error (" in its output.
+# Fails on any abnormal ending that tools/match finds other than the
+# opponent's own forfeit: a forfeit of the engine (invalid move, false
+# claim, time), an engine process that ended before xboard's "quit" or with
+# a non-zero status, a line with "llegal" or starting with "Error (" in its
+# output.
 #
 #   xboard_games.sh ENGINE              the games above
 #   xboard_games.sh ENGINE expect-forfeit
@@ -40,7 +41,7 @@ cp "$repo/quintar.ini" "$work/engine/"
 match() {
   local name="$1"
   shift
-  timeout 280 "$repo/tools/match" -e "$engine" -d "$work/engine" -o "$work/$name" "$@" \
+  timeout 280 "$repo/tools/match" -Q -e "$engine" -d "$work/engine" -o "$work/$name" "$@" \
     >"$work/$name.txt" 2>&1
 }
 
