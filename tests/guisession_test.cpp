@@ -148,9 +148,11 @@ TEST(GuiSession, AnalysisStartsAgainAfterAMoveAnUndoAndANewGame) {
 }
 
 TEST(GuiSession, StOneMovesWithinItsSecond) {
-  // The start position, and a middlegame set up the way xboard does.
+  // The start position with the table size xboard asks for by default
+  // (84 MB, set up before the first move), and a middlegame set up the way
+  // xboard does.
   const std::vector<std::string> setUps = {
-      "new\n",
+      "memory 68\nnew\n",
       "new\nforce\nedit\n#\nRa1\nBc1\nQd1\nRf1\nKg1\nPa2\nPb2\nPc2\nNd2\nBe2\nPf2\nPg2\nPh2\nNf3\n"
       "Pd4\nc\nRa8\nBc8\nQd8\nRf8\nKg8\nPa7\nPb7\nPf7\nPg7\nPh7\nNc6\nBd6\nNf6\nPe6\nPd5\n.\n",
   };
