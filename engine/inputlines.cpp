@@ -127,12 +127,13 @@ bool ReadInputLine(char* buffer) {
   for (;;) {
     CutLines();
     if (waitingCount > 0) {
-      std::memcpy(buffer, waiting[firstWaiting], kLineSize);
+      const int taken = firstWaiting;
       firstWaiting = (firstWaiting + 1) % kMaxWaitingLines;
       --waitingCount;
+      std::memcpy(buffer, waiting[taken], kLineSize);
       // A NUL would cut every word short of what was sent ("e2<NUL>e4"
       // read as "e2"): such a line is refused as a whole and read as empty.
-      if (waitingHasNul[firstWaiting == 0 ? kMaxWaitingLines - 1 : firstWaiting - 1]) {
+      if (waitingHasNul[taken]) {
         std::printf("Error (NUL byte in input): line ignored\n");
         std::strcpy(buffer, "\n");
       }

@@ -129,6 +129,15 @@ TEST(Protocol, TheTailOfALineLongerThan255CharactersIsDropped) {
   EXPECT_NE(out.find("pong 1\n"), std::string::npos);
 }
 
+TEST(Protocol, ALineWithANulByteIsRefusedWhole) {
+  const std::string input =
+      "xboard\nnew\nforce\ne2" + std::string(1, '\0') + "e4\nping 1\n";
+  const std::string out = AfterStartup(input);
+  EXPECT_EQ(Replies(out, "Error"),
+            std::vector<std::string>{"Error (NUL byte in input): line ignored"});
+  EXPECT_NE(out.find("pong 1\n"), std::string::npos);
+}
+
 TEST(Protocol, CommandsSetTheirSettings) {
   ResetEngineState();
   Commands("sd 300\n");
