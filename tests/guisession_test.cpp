@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <regex>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -50,13 +50,27 @@ std::string NextEngineMove(test::EngineProcess& p, int limitMs = 20000) {
   return "";
 }
 
+bool InRange(char c, char low, char high) { return c >= low && c <= high; }
+
+// "move " and a move text: "  0-0  ", " 0-0-0 ", or a blank (the piece
+// letter), from square, '-' or 'x', to square and a promotion letter or
+// blank.
+bool IsMoveLine(const std::string& line) {
+  if (line.rfind("move ", 0) != 0) return false;
+  const std::string text = line.substr(5);
+  if (text == "  0-0  " || text == " 0-0-0 ") return true;
+  return text.size() == 7 && text[0] == ' ' && InRange(text[1], 'a', 'h') &&
+         InRange(text[2], '1', '8') && (text[3] == '-' || text[3] == 'x') &&
+         InRange(text[4], 'a', 'h') && InRange(text[5], '1', '8') &&
+         std::string(" qrbn").find(text[6]) != std::string::npos;
+}
+
 // Every line a GUI reads as a move is a move; none claims an illegal move
 // or starts with "Error (" (xboard switches features off on some).
 void ExpectNoLineAGuiMisreads(const std::string& transcript) {
-  const std::regex move(R"(move  ?[ a-h][1-8][-x][a-h][1-8][qrbn ]?|move  ?0-0(-0)?  ?)");
   for (const std::string& line : test::Lines(transcript)) {
     if (line.rfind("move", 0) == 0) {
-      EXPECT_TRUE(std::regex_match(line, move)) << line;
+      EXPECT_TRUE(IsMoveLine(line)) << line;
     }
     EXPECT_EQ(line.find("llegal"), std::string::npos) << line;
     EXPECT_NE(line.rfind("Error (", 0), 0u) << line;
@@ -131,8 +145,15 @@ TEST(GuiSession, AnalysisStartsAgainAfterAMoveAnUndoAndANewGame) {
   p.pending.clear();
   test::Send(p, "e2e4\n");
   ASSERT_TRUE(test::ReadUntil(p, "\n 5 "));
-  EXPECT_TRUE(std::regex_search(p.pending, std::regex(R"(\n 4 -?\d+ \d+ \d+ +[ a-h][78])")))
-      << p.pending;
+  const std::size_t depth4 = p.pending.find("\n 4 ");
+  ASSERT_NE(depth4, std::string::npos) << p.pending;
+  int depth = 0, score = 0, centiseconds = 0;
+  unsigned long nodes = 0;
+  char from[3] = "";
+  ASSERT_EQ(std::sscanf(p.pending.c_str() + depth4, "%d %d %d %lu %2s", &depth, &score,
+                        &centiseconds, &nodes, from),
+            5);
+  EXPECT_TRUE(from[1] == '7' || from[1] == '8') << p.pending;
   p.pending.clear();
   test::Send(p, "undo\n");
   ASSERT_TRUE(test::ReadUntil(p, "Undoing move 1."));
