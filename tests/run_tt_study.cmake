@@ -32,7 +32,8 @@ foreach(jobs 1 3)
   string(REPLACE "\n" ";" output_lines "${output}")
   set(figure " +[0-9]+\\.[0-9][0-9][0-9]")
   set(summary_rows "${output_lines}")
-  list(FILTER summary_rows INCLUDE REGEX "^(New|Old|Deep|Big1|BigAll) +[12]${figure}${figure}${figure}$")
+  list(FILTER summary_rows INCLUDE REGEX
+       "^(New|Old|Deep|Big1|BigAll) +[12]${figure}${figure}${figure}$")
   list(LENGTH summary_rows summary_count)
   if(NOT summary_count EQUAL 10)
     message(FATAL_ERROR "the summary has ${summary_count} rows, not 10:\n${output}")
@@ -77,6 +78,7 @@ endif()
 
 # Arguments it cannot use are refused before anything is searched.
 foreach(args "--tt-study;0" "--tt-study;--jobs;0" "--tt-study;--speed" "--tt-study;3;4"
+             "--tt-study;--quick;--all-sizes"
              "--tt-study;--quick;--csv;${WORK}/missing/study.csv")
   execute_process(COMMAND "${BENCH}" ${args} OUTPUT_VARIABLE output RESULT_VARIABLE status)
   if(NOT status EQUAL 2 OR output MATCHES "policy +levels")

@@ -34,10 +34,14 @@ set xlabel 'table entries'
 set ylabel 'nodes / fewest nodes at that size'
 set grid
 set key outside right top
+# One colour per policy; two levels solid, one level dashed.
 policies = 'New Old Deep Big1 BigAll'
+colours = '#1f77b4 #ff7f0e #2ca02c #d62728 #9467bd'
+dashes(levels) = 3 - levels
 plot for [p = 1:5] for [levels = 1:2] csv skip 1 \
        using 3:((strcol(1) eq word(policies, p) && $2 == levels) ? $11 : 1/0) \
-       with linespoints lc p dt levels pt (2 * p + levels - 2) ps 0.8 lw 1.5 \
+       with linespoints lc rgb word(colours, p) dt dashes(levels) \
+       pt (2 * p + levels - 2) ps 0.8 lw 1.5 \
        title sprintf('%s, %d level%s', word(policies, p), levels, levels == 2 ? 's' : '')
 EOF
 echo "plot-tt-study: wrote $png"

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,10 +24,12 @@ namespace {
 constexpr int kMaxStudyDepth = 30;
 constexpr int kQuickDepth = 4;
 constexpr int kMaxJobs = 64;
-// Table sizes as log2 of the entries in use. The full study takes every
-// power of two from the smallest table the engine accepts; the quick one
-// the smallest, the bench's own size and one halfway between.
-constexpr int kFullSizes[] = {8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+// Table sizes as log2 of the entries in use, from the smallest table the
+// engine accepts: the study takes every second power of two (which keeps the
+// bench's own 2^18), --all-sizes every one, the quick study the smallest,
+// the bench's size and one halfway between.
+constexpr int kSizes[] = {8, 10, 12, 14, 16, 18, 20};
+constexpr int kAllSizes[] = {8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
 constexpr int kQuickSizes[] = {8, 13, 18};
 
 // Names by Keepmethod code, and the order in which the study lists them.
@@ -59,12 +62,14 @@ struct Cell {
 struct StudyOptions {
   int depth = 0;  // 0: every position to its own bench depth
   bool quick = false;
+  bool allSizes = false;
   const char* csvPath = nullptr;
   int jobs = 0;  // 0: one per processor
 };
 
 int Usage() {
-  std::printf("usage: quintar-bench --tt-study [DEPTH] [--quick] [--csv FILE] [--jobs N]\n");
+  std::printf(
+      "usage: quintar-bench --tt-study [DEPTH] [--quick | --all-sizes] [--csv FILE] [--jobs N]\n");
   return 2;
 }
 
@@ -83,6 +88,8 @@ bool ParseOptions(int argc, char** argv, StudyOptions* options) {
     const char* arg = argv[i];
     if (std::strcmp(arg, "--quick") == 0) {
       options->quick = true;
+    } else if (std::strcmp(arg, "--all-sizes") == 0) {
+      options->allSizes = true;
     } else if (std::strcmp(arg, "--csv") == 0 && i + 1 < argc) {
       options->csvPath = argv[++i];
     } else if (std::strcmp(arg, "--jobs") == 0 && i + 1 < argc) {
@@ -93,6 +100,7 @@ bool ParseOptions(int argc, char** argv, StudyOptions* options) {
       return false;
     }
   }
+  if (options->quick && options->allSizes) return false;
   if (options->quick && !depthGiven) options->depth = kQuickDepth;
   if (options->jobs == 0) {
     const long processors = sysconf(_SC_NPROCESSORS_ONLN);
@@ -160,8 +168,8 @@ CellFigures SearchCell(const Scheme& scheme, int sizeBits, const StudyBench& ben
   }
   const CellFigures figures = SearchCell(cell.scheme, cell.sizeBits, bench, depth);
   std::fflush(stdout);
-  const bool sent = write(writeEnd, &figures, sizeof figures) ==
-                    static_cast<ssize_t>(sizeof figures);
+  const bool sent =
+      write(writeEnd, &figures, sizeof figures) == static_cast<ssize_t>(sizeof figures);
   _exit(sent ? 0 : 1);
 }
 
@@ -187,6 +195,8 @@ bool CollectChild(const RunningCell& running, int status, CellFigures* figures) 
 
 const char* PolicyName(const Scheme& scheme) { return kPolicyNames[scheme.policy]; }
 
+unsigned long long Wide(u64 value) { return static_cast<unsigned long long>(value); }
+
 void PrintRowHeader() {
   std::printf("%-7s %6s %8s %11s %11s %11s %11s %11s %11s %9s\n", "policy", "levels", "entries",
               "nodes", "credited", "reads", "hits", "writes", "collisions", "seconds");
@@ -198,16 +208,13 @@ void PrintRow(const Cell& cell) {
   std::snprintf(entries, sizeof entries, "2^%d", cell.sizeBits);
   char credited[24];
   if (f.creditedNodes != f.nodes) {
-    std::snprintf(credited, sizeof credited, "%llu",
-                  static_cast<unsigned long long>(f.creditedNodes));
+    std::snprintf(credited, sizeof credited, "%llu", Wide(f.creditedNodes));
   } else {
     std::snprintf(credited, sizeof credited, "-");
   }
-  std::printf("%-7s %6d %8s %11llu %11s %11llu %11llu %11llu %11llu %9.3f\n", PolicyName(cell.scheme),
-              cell.scheme.levels, entries, static_cast<unsigned long long>(f.nodes), credited,
-              static_cast<unsigned long long>(f.reads), static_cast<unsigned long long>(f.hits),
-              static_cast<unsigned long long>(f.writes),
-              static_cast<unsigned long long>(f.collisions), f.seconds);
+  std::printf("%-7s %6d %8s %11llu %11s %11llu %11llu %11llu %11llu %9.3f\n",
+              PolicyName(cell.scheme), cell.scheme.levels, entries, Wide(f.nodes), credited,
+              Wide(f.reads), Wide(f.hits), Wide(f.writes), Wide(f.collisions), f.seconds);
 }
 
 // On a terminal one line, rewritten in place, says how far the study is;
@@ -267,6 +274,11 @@ bool RunCells(std::vector<Cell>* cells, const StudyBench& bench, const StudyOpti
 
     int status = 0;
     const pid_t finished = waitpid(-1, &status, 0);
+    if (finished < 0 && errno != EINTR) {
+      progress.Clear();
+      std::printf("tt-study: lost track of the searches\n");
+      return false;
+    }
     const auto it = std::find_if(running.begin(), running.end(),
                                  [finished](const RunningCell& r) { return r.pid == finished; });
     if (it == running.end()) continue;
@@ -292,6 +304,9 @@ bool RunCells(std::vector<Cell>* cells, const StudyBench& bench, const StudyOpti
       PrintRow((*cells)[nextToPrint]);
       ++nextToPrint;
     }
+    if (!running.empty() && nextToStart == cells->size()) {
+      progress.Show((*cells)[running.back().index]);
+    }
     std::fflush(stdout);
   }
   progress.Clear();
@@ -307,9 +322,9 @@ std::vector<double> RelativeNodes(const std::vector<Cell>& cells) {
     for (const Cell& other : cells) {
       if (other.sizeBits == cells[i].sizeBits) fewest = std::min(fewest, other.figures.nodes);
     }
-    relative[i] = fewest > 0 ? static_cast<double>(cells[i].figures.nodes) /
-                                   static_cast<double>(fewest)
-                             : 1.0;
+    relative[i] = fewest > 0
+                      ? static_cast<double>(cells[i].figures.nodes) / static_cast<double>(fewest)
+                      : 1.0;
   }
   return relative;
 }
@@ -342,11 +357,8 @@ void WriteCsv(std::FILE* file, const std::vector<Cell>& cells,
     const CellFigures& f = cells[i].figures;
     std::fprintf(file, "%s,%d,%lu,%llu,%llu,%llu,%llu,%llu,%llu,%.3f,%.4f\n",
                  PolicyName(cells[i].scheme), cells[i].scheme.levels, 1UL << cells[i].sizeBits,
-                 static_cast<unsigned long long>(f.nodes),
-                 static_cast<unsigned long long>(f.creditedNodes),
-                 static_cast<unsigned long long>(f.reads), static_cast<unsigned long long>(f.hits),
-                 static_cast<unsigned long long>(f.writes),
-                 static_cast<unsigned long long>(f.collisions), f.seconds, relative[i]);
+                 Wide(f.nodes), Wide(f.creditedNodes), Wide(f.reads), Wide(f.hits), Wide(f.writes),
+                 Wide(f.collisions), f.seconds, relative[i]);
   }
 }
 
@@ -367,8 +379,10 @@ int RunTtStudy(int argc, char** argv, const StudyBench& bench) {
   std::vector<int> sizes;
   if (options.quick) {
     sizes.assign(std::begin(kQuickSizes), std::end(kQuickSizes));
+  } else if (options.allSizes) {
+    sizes.assign(std::begin(kAllSizes), std::end(kAllSizes));
   } else {
-    sizes.assign(std::begin(kFullSizes), std::end(kFullSizes));
+    sizes.assign(std::begin(kSizes), std::end(kSizes));
   }
   std::vector<Cell> cells;
   for (const u8 policy : kPolicies) {

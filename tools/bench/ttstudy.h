@@ -16,9 +16,10 @@ struct StudyBench {
 };
 
 // Runs the study with the arguments that follow "--tt-study":
-//   [DEPTH] [--quick] [--csv FILE] [--jobs N]
-// DEPTH searches every position to that depth instead of its own (--quick:
-// three sizes, depth 4); --jobs runs N searches side by side (default one
+//   [DEPTH] [--quick | --all-sizes] [--csv FILE] [--jobs N]
+// DEPTH searches every position to that depth instead of its own; the sizes
+// are every second power of two from 2^8 to 2^20 entries (--all-sizes:
+// every one; --quick: three, at depth 4); --jobs runs N searches side by side (default one
 // per processor), which changes only the time column. Prints one row per
 // scheme and size and the summary of relative node counts; returns the
 // process's exit status (0, or 2 for unusable arguments or a failed search).
