@@ -86,7 +86,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 // that no earlier search or build difference can change the tree.
 void PrepareSearchState() {
   PrepareDepthOnlySearch();
-  engineColor = sideToMove;
+  SetEngineColor(sideToMove);
 }
 
 // Sets the position up the way a game reaches its engine turn: fresh
@@ -94,15 +94,19 @@ void PrepareSearchState() {
 // material and the per-move evaluation set-up.
 bool SetupBenchPosition(const BenchPosition& position) {
   ResetEvaluationState();
-  endgameFlag = 0;
+  SetEndgameFlag(0);
   keySeedOverride = kBenchKeySeed;
-  if (!SetupFromFen(position.fen)) return false;
+  std::string problem;
+  if (!SetupGameFen(position.fen, &problem)) {
+    std::printf("quintar-bench: cannot use FEN (%s): %s\n", problem.c_str(), position.fen);
+    return false;
+  }
   // Clear both levels of the table, so every position starts from nothing.
   std::memset(static_cast<void*>(transpositionTable), 0,
               sizeof(TtEntry) * (std::size_t{1} << (nrTtBits + 1)));
   PrepareSearchState();
   if (materialSum[kWhite] <= kEndgameMaterial && materialSum[kBlack] <= kEndgameMaterial) {
-    endgameFlag = 1;
+    SetEndgameFlag(1);
   }
   PrepareEvaluation();
   return true;
@@ -161,9 +165,13 @@ int RunPerftBench() {
     const int saved = SilenceOutput();
     ResetEvaluationState();
     keySeedOverride = kBenchKeySeed;
-    const bool ready = SetupFromFen(c.fen);
+    std::string problem;
+    const bool ready = SetupGameFen(c.fen, &problem);
     RestoreOutput(saved);
-    if (!ready) return 2;
+    if (!ready) {
+      std::printf("quintar-bench: cannot use FEN (%s): %s\n", problem.c_str(), c.fen);
+      return 2;
+    }
     const auto start = std::chrono::steady_clock::now();
     const std::uint64_t leaves = PerftCount(c.depth);
     const double seconds = SecondsSince(start);
