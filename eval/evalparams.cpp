@@ -34,6 +34,9 @@ i16 pawnEvalTable[2][153], knightEvalTable[2][153], bishopEvalTable[2][153],
 
 namespace {
 
+// The source tables keep their board layout: 8 values per rank.
+// clang-format off
+
 // whitePawnEndgameSource, rank 8 first, files a to h.
 constexpr i16 kWhitePawnEndgameSource[64] = {
        0,    0,    0,    0,    0,    0,    0,    0,
@@ -177,6 +180,8 @@ constexpr i16 kBlackPawnSource[64] = {
       30,    0,   25,   20,   18,  -10,  -10,  -10,
        0,    0,   20,    6,    6,   30,   30,   30,
 };
+
+// clang-format on
 
 const i16 kZeroTable[153] = {};
 
