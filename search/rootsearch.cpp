@@ -142,6 +142,7 @@ void RootSearch(i8 depth, Move* best, i16* score) {
     moveNowRequest = 1;
     forceMode = 1;
     *best = Move{};
+    QASSERT_POSITION();
     return;
   }
 
