@@ -1,12 +1,13 @@
 #include "board/makemove.h"
 
+#include <cstring>
 #include <initializer_list>
 
 #include "board/geometry.h"
 #include "board/hashkeys.h"
 #include "board/position.h"
+#include "board/material.h"
 #include "board/validate.h"
-#include "eval/evalparams.h"
 
 namespace quintar {
 
@@ -66,6 +67,11 @@ inline void CopyText(char* text, const char* fixed) {
 }
 
 }  // namespace
+
+void ResetMoveTextState() {
+  std::memset(pieceLetter, 0, sizeof pieceLetter);
+  captureChar = '-';
+}
 
 void FillPieceLetters() {
   for (char& c : pieceLetter) c = '#';

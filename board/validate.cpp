@@ -6,7 +6,7 @@
 
 #include "board/hashkeys.h"
 #include "board/position.h"
-#include "eval/evalparams.h"
+#include "board/material.h"
 
 namespace quintar {
 
