@@ -142,6 +142,7 @@ bool RootSearch(i8 depth, Move* best, i16* score) {
   // 16. No legal move: the game is over (the caller says how).
   if (n == 0) {
     *best = Move{};
+    QASSERT_POSITION();
     return false;
   }
 
