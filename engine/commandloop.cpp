@@ -26,11 +26,10 @@ char commandWord[kLineSize];
 int xboardMode = 0;
 int moveCount = 0;
 int gameInitialised = 0;
-int blackToMoveHint = 0;
 int bookthinkerMode = 0;
 int depthLimit = kMaxDepthLimit;
-
-std::FILE* inputStream = stdin;
+int analysisPending = 0;
+int searchAbandoned = 0;
 
 namespace {
 
@@ -87,7 +86,6 @@ void CommandGo() {
     InitializeEngine();
     gameInitialised = 1;
   }
-  if (blackToMoveHint) SetSideToMove(kBlack);
   if (RefuseUnplayablePosition()) return;
   SetEngineColor(sideToMove);
   SetForceMode(0);
@@ -101,7 +99,8 @@ void CommandGo() {
 void CommandNew() {
   gameInitialised = 1;
   InitializeEngine();
-  SetForceMode(0);
+  // While analysing, the analysis goes on with the new game's position.
+  SetForceMode(analyzeMode ? 1 : 0);
   SetEngineColor(kBlack);
   moveCount = 0;
   if (icsMode) Print("tellics say Thanks for playing me!\n");
@@ -162,6 +161,7 @@ void CommandSt() {
   int seconds;
   if (ReadCommandNumbers(inputLine, &seconds, 1) != 1) return;
   SetMoveTimeBudget(SaturateToInt(static_cast<i64>(seconds) * 1000));
+  SetFixedMoveTime(moveTimeBudget);
 }
 
 void CommandUndo() {
@@ -182,24 +182,47 @@ void CommandName() {
   if (icsMode) Print("tellics say Quintar is playing %s\n", name);
 }
 
-void CommandAnalyze() {
-  SetForceMode(1);
-  SetMoveTimeBudget(kAnalyzeBudget);
-  SetAnalyzeMode(1);
-  depthLimit = kMaxDepthLimit;
-  if (blackToMoveHint) SetSideToMove(kBlack);
-  if (RefuseUnplayablePosition()) return;
-  ScalePieceSquareSources();
-  Move best{};
-  SearchRoot(kMaxDepthLimit, &best, &rootScore);
+void CommandTime() {
+  // A "time" without a number counts as an empty clock.
+  int centiseconds = clockTime;
+  if (ReadCommandNumbers(inputLine, &centiseconds, 1) != 1) centiseconds = 0;
+  SetClockTime(centiseconds);
+  SetMoveTimeBudget(BudgetFromClock(clockTime));
 }
 
-void CommandTime() {
-  int centiseconds = clockTime;
-  const bool read = ReadCommandNumbers(inputLine, &centiseconds, 1) == 1;
-  SetClockTime(centiseconds);
-  if (!read) return;
-  SetMoveTimeBudget(BudgetFromClock(clockTime));
+// A level ends the per-move time of "st".
+void CommandLevel() {
+  int level[3] = {levelMoves, clockTime, levelIncrement};
+  ReadCommandNumbers(inputLine, level, 3);
+  SetLevel(level[0], level[1], level[2]);
+  SetFixedMoveTime(-1);
+}
+
+// The first word of a line, compared with a command name.
+bool LineIs(const char* line, const char* name) {
+  char word[kLineSize] = "";
+  std::sscanf(line, "%255s", word);
+  return std::strcmp(word, name) == 0;
+}
+
+// Lines that ask for nothing to be done now: blank lines, and the status
+// request "." of a GUI during analysis.
+bool IsIdleLine(const char* line) {
+  char word[kLineSize] = "";
+  return std::sscanf(line, "%255s", word) != 1 || std::strcmp(word, ".") == 0;
+}
+
+// During analysis any line but "." and blank ones ends the search, and so
+// does the end of the input.
+void WatchInputDuringAnalysis() {
+  const int count = WaitingLineCount();
+  for (int i = 0; i < count; ++i) {
+    if (!IsIdleLine(WaitingLine(i))) {
+      RequestSearchStop();
+      return;
+    }
+  }
+  if (InputEnded()) RequestSearchStop();
 }
 
 // Carries out the line in inputLine (steps after the read).
@@ -238,14 +261,13 @@ void CarryOutLine() {
   } else if (Is("black")) {
     moveCount += 1;
     SetEngineColor(bookthinkerMode ? kBlack : kWhite);
-  } else if (Is("a2a3") && moveCount == 0) {
-    blackToMoveHint = 1;
   } else if (Is("force")) {
     StopPlaying();
   } else if (Is("draw")) {
     CommandDraw();
   } else if (Is("result")) {
-    SetEngineColor(kBlack);
+    // The game is over: the engine stops playing it.
+    StopPlaying();
   } else if (Is("st")) {
     CommandSt();
   } else if (Is("undo")) {
@@ -257,17 +279,17 @@ void CarryOutLine() {
   } else if (Is("name")) {
     CommandName();
   } else if (Is("analyze")) {
-    CommandAnalyze();
+    SetAnalyzeMode(1);
+    RunAnalysis();
   } else if (Is("time")) {
     CommandTime();
   } else if (Is("level")) {
-    int level[3] = {levelMoves, clockTime, levelIncrement};
-    ReadCommandNumbers(inputLine, level, 3);
-    SetLevel(level[0], level[1], level[2]);
+    CommandLevel();
   } else if (Is("?")) {
-    StopPlaying();
-    SetMoveNowRequest(1);
-    RequestSearchStop();
+    // Move Now: a search that runs ends at once (see the search-time
+    // watch); with none running there is nothing to do.
+  } else if (Is(".") && analyzeMode) {
+    // A GUI's request for a status line during analysis: not answered.
   } else if (Is("otim")) {
     int centiseconds = opponentTime;
     ReadCommandNumbers(inputLine, &centiseconds, 1);
@@ -292,42 +314,70 @@ void CarryOutLine() {
 
 }  // namespace
 
-// One line of at most 255 characters (with its newline when it fits); a
-// longer line comes in pieces of 255.
-bool ReadInputLine(char* buffer) {
-  PrepareLineBuffer(buffer, kLineSize);
-  if (std::fgets(buffer, kLineSize, inputStream) == nullptr) {
-    buffer[0] = '\0';
-    return false;
-  }
-  // A NUL would cut every word short of what was sent ("e2<NUL>e4" read
-  // as "e2"): such a line is refused as a whole and read as empty.
-  if (LineHoldsNul(buffer, kLineSize)) {
-    Print("Error (NUL byte in input): line ignored\n");
-    std::strcpy(buffer, "\n");
-  }
-  return true;
-}
-
 void SetDepthLimit(int depth) { depthLimit = depth; }
 
+// Analysis mode lasts until "exit": a line that changed the position (or
+// asked for anything but a status line) has the analysis run again.
 bool HandleInputLine() {
   if (!ReadInputLine(inputLine)) return false;
   CarryOutLine();
+  if (analyzeMode && !IsIdleLine(inputLine) && !LineIs(inputLine, "analyze")) {
+    analysisPending = 1;
+  }
   return true;
 }
 
+// A script's later lines do not interrupt: they come after the move.
+void WatchInputDuringGameSearch() {
+  if (!InputIsLive()) return;
+  const int count = WaitingLineCount();
+  for (int i = 0; i < count; ++i) {
+    const char* line = WaitingLine(i);
+    if (LineIs(line, "?")) {
+      RequestSearchStop();
+      return;
+    }
+    if (LineIs(line, "new") || LineIs(line, "force") || LineIs(line, "result") ||
+        LineIs(line, "quit")) {
+      RequestSearchStop();
+      searchAbandoned = 1;
+      return;
+    }
+  }
+}
+
+// The search of analyze mode: force mode, no time or depth limit but the
+// input, its own thinking output; the engine's move is never played.
+void RunAnalysis() {
+  analysisPending = 0;
+  SetForceMode(1);
+  SetMoveTimeBudget(kAnalyzeBudget);
+  depthLimit = kMaxDepthLimit;
+  if (RefuseUnplayablePosition()) return;
+  ScalePieceSquareSources();
+  SetSearchPollHook(WatchInputDuringAnalysis);
+  Move best{};
+  SearchRoot(kMaxDepthLimit, &best, &rootScore);
+  SetSearchPollHook(nullptr);
+}
+
 // Before every line: when the engine is to move it plays its turn instead
-// of reading. Returns at end of input or when the turn ends the game.
+// of reading, and in analyze mode a changed position is analysed first.
+// Returns at end of input or when the turn ends the game.
 void CommandLoop() {
   SetForceMode(1);
   lastMoveScore = 0.0f;
   for (;;) {
-    if (engineColor == sideToMove && forceMode == 0) {
+    if (engineColor == sideToMove && forceMode == 0 && !searchAbandoned) {
       if (!EngineTurn()) return;
       continue;
     }
+    if (analyzeMode && analysisPending && forceMode) {
+      RunAnalysis();
+      continue;
+    }
     if (!HandleInputLine()) return;
+    searchAbandoned = 0;
   }
 }
 
@@ -337,10 +387,12 @@ void ResetCommandLoopState() {
   xboardMode = 0;
   moveCount = 0;
   gameInitialised = 0;
-  blackToMoveHint = 0;
   bookthinkerMode = 0;
   depthLimit = kMaxDepthLimit;
+  analysisPending = 0;
+  searchAbandoned = 0;
   inputStream = stdin;
+  ResetInput();
 }
 
 }  // namespace quintar

@@ -11,6 +11,7 @@
 #include "engine/gamemanagement.h"
 #include "eval/evalparams.h"
 #include "search/rootsearch.h"
+#include "search/timecontrol.h"
 
 namespace quintar {
 
@@ -103,8 +104,9 @@ bool SearchRoot(i8 depth, Move* best, i16* score) {
   } else if (lastMoveScore == kAnnouncedMate || lastMoveScore == -kAnnouncedMate) {
     Print(sideToMove == kBlack ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
   }
+  // The engine stops playing; the next search (after an undo, say) is not
+  // cut short.
   SetEngineColor(kBlack);
-  SetMoveNowRequest(1);
   SetForceMode(1);
   return false;
 }
@@ -131,7 +133,13 @@ bool EngineTurn() {
   }
   PrepareEvaluation();
   Move best{};
+  searchAbandoned = 0;
+  SetSearchPollHook(WatchInputDuringGameSearch);
   SearchRoot(static_cast<i8>(depthLimit), &best, &rootScore);
+  SetSearchPollHook(nullptr);
+  // A new game, force mode, a result or quit arrived while thinking: no
+  // move is played, and the loop carries out the lines first.
+  if (searchAbandoned) return true;
   if (best.from == 0) {
     // No legal move (SearchRoot has written the result) or no depth
     // to search: either way the engine waits for commands.
@@ -163,7 +171,8 @@ bool FinishEngineTurn(const Move& best, i16 score) {
 
   FormatMoveText(best, commandWord);
   Print("move %s\n", EngineMoveText(best, commandWord));
-  Print("move count = %d\n", moveCount);
+  // A comment to the GUI: a line that begins with "move" is taken for a move.
+  Print("# move count = %d\n", moveCount);
   if (icsMode) Print("tellics whisper kibitz %s\n", commandWord);
   lastMoveScore = score;
   Print("\nbest move score = %0.2f\n", lastMoveScore / 100);

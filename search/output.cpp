@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "board/console.h"
+#include "board/makemove.h"
 #include "board/movegen.h"
 #include "search/rootsearch.h"
 #include "search/settings.h"
@@ -86,7 +87,7 @@ void PrintTableStatistics() {
     Print("%lu collisions, %lu expected\n", Wide(ttCollisions),
           Wide(TtExpectedCollisions(filled + ttCollisions)));
   }
-  if (illegalTtMoves != 0) Print("Error (illegal moves): %d\n", static_cast<int>(illegalTtMoves));
+  if (illegalTtMoves != 0) Print("# stored moves rejected: %d\n", static_cast<int>(illegalTtMoves));
 }
 
 void PrintGeneratorStatistics() {
@@ -95,6 +96,14 @@ void PrintGeneratorStatistics() {
                                              : static_cast<double>(movesGenerated) /
                                                    static_cast<double>(generatorCalls);
   Print("%lu moves in %lu times (%5.2f)\n", Wide(movesGenerated), Wide(generatorCalls), average);
+}
+
+// A comment line, for the GUI reads every line: "Illegal move" there would
+// claim that the opponent's last move was illegal.
+void PrintUnfitStoredMove(const Move& move) {
+  char text[8];
+  FormatMoveText(move, text);
+  Print("# stored move does not fit the board: %s\n", text);
 }
 
 }  // namespace quintar
