@@ -94,7 +94,7 @@ void CommandGo() {
     InitializeEngine();
     gameInitialised = 1;
   }
-  if (blackToMoveHint) sideToMove = kBlack;
+  if (blackToMoveHint) ApplyBlackToMoveHint();
   if (RefuseUnplayablePosition()) return;
   engineColor = sideToMove;
   forceMode = 0;
@@ -194,7 +194,7 @@ void CommandAnalyze() {
   moveTimeBudget = kAnalyzeBudget;
   analyzeMode = 1;
   depthLimit = kAnalyzeDepth;
-  if (blackToMoveHint) sideToMove = kBlack;
+  if (blackToMoveHint) ApplyBlackToMoveHint();
   if (RefuseUnplayablePosition()) return;
   ScalePieceSquareSources();
   Move best{};

@@ -137,6 +137,12 @@ void GrantHomeCastlingRights() {
   GrantRight(kE8, kKing, kA8, kRook, kBlackLongRight, castlingHashTable[kBlack][1]);
 }
 
+void ApplyBlackToMoveHint() {
+  if (ply != 0 || sideToMove == kBlack) return;
+  sideToMove = kBlack;
+  XorKey(&hashHistory[0], movedHash);
+}
+
 // Exactly one king per side, and the side that has just moved not left in
 // check.
 bool PositionIsPlayable() {
