@@ -1,4 +1,6 @@
 // The command loop fed the input as standard input, from process start.
+// Inputs hold many games, so every search stops at depth 1 here; the
+// edit-mode target searches to depth 2.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -7,6 +9,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   quintar::fuzz::Initialize();
+  quintar::fuzz::searchDepthCap = 1;
   return 0;
 }
 

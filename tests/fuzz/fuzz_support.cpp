@@ -26,7 +26,7 @@
 // The fuzz targets are linked with --wrap for four symbols, so that a
 // session runs inside the fuzzer's process and fast:
 //   exit                  -> leaves the session instead of the process
-//   RootSearch            -> depth at most kFuzzSearchDepth
+//   RootSearch            -> depth at most searchDepthCap
 //   InitTranspositionTable-> at most kFuzzTableBits
 //   ReadConfigFile        -> the fuzz directory's quintar.ini
 // The engine's code itself is the same as in every other build.
@@ -39,6 +39,8 @@ void __real__ZN7quintar14ReadConfigFileEPKc(const char* name);
 }
 
 namespace quintar::fuzz {
+
+int searchDepthCap = 2;
 
 namespace {
 
@@ -178,7 +180,7 @@ extern "C" {
 
 void __wrap__ZN7quintar10RootSearchEaPNS_4MoveEPs(quintar::i8 depth, quintar::Move* best,
                                                   quintar::i16* score) {
-  if (depth > quintar::fuzz::kFuzzSearchDepth) depth = quintar::fuzz::kFuzzSearchDepth;
+  if (depth > quintar::fuzz::searchDepthCap) depth = static_cast<quintar::i8>(quintar::fuzz::searchDepthCap);
   __real__ZN7quintar10RootSearchEaPNS_4MoveEPs(depth, best, score);
 }
 

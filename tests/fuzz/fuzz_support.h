@@ -9,9 +9,9 @@
 
 namespace quintar::fuzz {
 
-// Search depth of every search in the fuzz build, so that one input takes
-// milliseconds (the analyze command's depth 96 included).
-constexpr int kFuzzSearchDepth = 2;
+// Deepest search of a fuzz run, so that one input takes milliseconds (the
+// analyze command's depth 96 included): 2 unless a target lowers it.
+extern int searchDepthCap;
 // Table bits of the fuzz build: 1024 entries, whatever the input asks.
 constexpr int kFuzzTableBits = 10;
 
