@@ -1,5 +1,7 @@
 #include "board/attacks.h"
 
+#include <cstring>
+
 #include "board/geometry.h"
 #include "board/position.h"
 
@@ -8,6 +10,12 @@ namespace quintar {
 u8 timesInCheck = 0;
 Checker checkers[2];
 i16 pinDirection[153];
+
+void ResetAttackState() {
+  timesInCheck = 0;
+  std::memset(checkers, 0, sizeof checkers);
+  std::memset(pinDirection, 0, sizeof pinDirection);
+}
 
 namespace {
 

@@ -12,7 +12,7 @@ namespace {
 // bishops and queens along diagonals, then rooks and queens along straight
 // lines, each only when its pin allows the line. `skip` is a direction from
 // the target that is not looked along (0 skips nothing).
-void SlidersOnto(Square target, i16 skip, u8 captured, u8 kind, Move* buffer, u8* count) {
+Move* SlidersOnto(Square target, i16 skip, u8 captured, u8 kind, Move* out) {
   const Color s = sideToMove;
   const Piece bishop = static_cast<Piece>(s | kBishop);
   const Piece rook = static_cast<Piece>(s | kRook);
@@ -22,7 +22,7 @@ void SlidersOnto(Square target, i16 skip, u8 captured, u8 kind, Move* buffer, u8
     if (skip != 0 && e == -skip) continue;
     const Square f = FirstOccupiedOnRay(bishopRays[target][i]);
     if (f && (board[f] == bishop || board[f] == queen) && PinAllowsLine(pinDirection[f], e)) {
-      AddMove(buffer, count, f, target, captured, 0, kind);
+      out = AddMove(out, f, target, captured, 0, kind);
     }
   }
   for (int i = 0; i < 4; ++i) {
@@ -30,17 +30,19 @@ void SlidersOnto(Square target, i16 skip, u8 captured, u8 kind, Move* buffer, u8
     if (skip != 0 && e == -skip) continue;
     const Square f = FirstOccupiedOnRay(rookRays[target][i]);
     if (f && (board[f] == rook || board[f] == queen) && PinAllowsLine(pinDirection[f], e)) {
-      AddMove(buffer, count, f, target, captured, 0, kind);
+      out = AddMove(out, f, target, captured, 0, kind);
     }
   }
+  return out;
 }
 
-void KnightsOnto(Square target, u8 captured, u8 kind, Move* buffer, u8* count) {
+Move* KnightsOnto(Square target, u8 captured, u8 kind, Move* out) {
   const Piece knight = static_cast<Piece>(sideToMove | kKnight);
   for (int j = 0; j < 8 && knightTargets[target][j]; ++j) {
     const Square g = knightTargets[target][j];
-    if (board[g] == knight && pinDirection[g] == 0) AddMove(buffer, count, g, target, captured, 0, kind);
+    if (board[g] == knight && pinDirection[g] == 0) out = AddMove(out, g, target, captured, 0, kind);
   }
+  return out;
 }
 
 }  // namespace
@@ -48,7 +50,7 @@ void KnightsOnto(Square target, u8 captured, u8 kind, Move* buffer, u8* count) {
 // Pawn captures of the checker (promotions expanded), then en passant when
 // the checker is the pawn that has just double-stepped (right neighbour
 // first).
-void GeneratePawnCheckerCaptures(const Checker& checker, Move* buffer, u8* count) {
+Move* GeneratePawnCheckerCaptures(const Checker& checker, Move* out) {
   const Color s = sideToMove;
   const Color o = !s;
   const Square c = checker.square;
@@ -59,13 +61,13 @@ void GeneratePawnCheckerCaptures(const Checker& checker, Move* buffer, u8* count
     const Square e = pawnCaptureTargets[o][c][i];
     if (d == -b || e == 0 || board[e] != pawn || !PinAllowsLine(pinDirection[e], d)) continue;
     if (PawnOnSeventhRank(s, e)) {
-      AddPromotions(buffer, count, s, e, c, board[c], kindPromotion | kindCapture);
+      out = AddPromotions(out, s, e, c, board[c], kindPromotion | kindCapture);
     } else {
-      AddMove(buffer, count, e, c, board[c], 0, kindCapture);
+      out = AddMove(out, e, c, board[c], 0, kindCapture);
     }
   }
   const Square t = s == kWhite ? static_cast<Square>(c + 16) : static_cast<Square>(c - 16);
-  if (epSquareHistory[ply] != t) return;
+  if (epSquareHistory[ply] != t) return out;
   for (int side = 0; side < 2; ++side) {
     const Square e = side == 0 ? static_cast<Square>(c + 1) : static_cast<Square>(c - 1);
     if (board[e] != pawn) continue;
@@ -73,23 +75,24 @@ void GeneratePawnCheckerCaptures(const Checker& checker, Move* buffer, u8* count
     const int line = (side == 0) == (s == kWhite) ? 15 : 17;
     const i16 pin = pinDirection[e];
     if (pin == 0 || pin == line || pin == -line) {
-      AddMove(buffer, count, e, t, board[c], 0, kindEnPassant | kindCapture);
+      out = AddMove(out, e, t, board[c], 0, kindEnPassant | kindCapture);
     }
   }
+  return out;
 }
 
 // Captures of the single checker by pawns, knights, then sliders.
-void GenerateCheckerCaptures(const Checker& checker, Move* buffer, u8* count) {
-  GeneratePawnCheckerCaptures(checker, buffer, count);
+Move* GenerateCheckerCaptures(const Checker& checker, Move* out) {
+  out = GeneratePawnCheckerCaptures(checker, out);
   const Piece victim = board[checker.square];
-  KnightsOnto(checker.square, victim, kindCapture, buffer, count);
-  SlidersOnto(checker.square, checker.direction, victim, kindCapture, buffer, count);
+  out = KnightsOnto(checker.square, victim, kindCapture, out);
+  return SlidersOnto(checker.square, checker.direction, victim, kindCapture, out);
 }
 
 // Blocks on each square between the king and a distant sliding checker,
 // nearest the king first: pawn steps, knights, diagonal and straight
 // sliders.
-void GenerateInterpositions(const Checker& checker, Move* buffer, u8* count) {
+Move* GenerateInterpositions(const Checker& checker, Move* out) {
   const Color s = sideToMove;
   const Color o = !s;
   const Piece pawn = static_cast<Piece>(s | kPawn);
@@ -106,28 +109,29 @@ void GenerateInterpositions(const Checker& checker, Move* buffer, u8* count) {
       const i16 pin = pinDirection[f];
       if (pin == 0 || pin == 16 || pin == -16) {
         if (PawnOnSeventhRank(s, f)) {
-          AddPromotions(buffer, count, s, f, target, 0, kindPromotion);
+          out = AddPromotions(out, s, f, target, 0, kindPromotion);
         } else {
-          AddMove(buffer, count, f, target, 0, 0, doubleStep ? kindDoubleStep : kindQuiet);
+          out = AddMove(out, f, target, 0, 0, doubleStep ? kindDoubleStep : kindQuiet);
         }
       }
     }
-    KnightsOnto(target, 0, kindQuiet, buffer, count);
-    SlidersOnto(target, 0, 0, kindQuiet, buffer, count);
+    out = KnightsOnto(target, 0, kindQuiet, out);
+    out = SlidersOnto(target, 0, 0, kindQuiet, out);
   }
+  return out;
 }
 
 // All evasions of a single or double check, in the fixed order.
-void GenerateEvasions(Move* buffer, u8* count) {
+Move* GenerateEvasions(Move* out) {
   const Square king = kingSquare[sideToMove];
   if (timesInCheck == 1) {
     const Checker& checker = checkers[0];
-    GenerateCheckerCaptures(checker, buffer, count);
+    out = GenerateCheckerCaptures(checker, out);
     if (checker.direction != 0 && checker.square != king + checker.direction) {
-      GenerateInterpositions(checker, buffer, count);
+      out = GenerateInterpositions(checker, out);
     }
   }
-  GenerateKingMoves(king, buffer, count);
+  return GenerateKingMoves(king, out);
 }
 
 }  // namespace quintar

@@ -6,12 +6,13 @@
 
 namespace quintar {
 
-void GenerateCheckerCaptures(const Checker& checker, Move* buffer, u8* count);
-void GeneratePawnCheckerCaptures(const Checker& checker, Move* buffer, u8* count);
-void GenerateInterpositions(const Checker& checker, Move* buffer, u8* count);
+// Each writes its moves at `out` and returns the next free record.
+Move* GenerateCheckerCaptures(const Checker& checker, Move* out);
+Move* GeneratePawnCheckerCaptures(const Checker& checker, Move* out);
+Move* GenerateInterpositions(const Checker& checker, Move* out);
 
 // Appends the evasions of a single or double check (timesInCheck 1 or 2)
 // in the fixed order; king moves last.
-void GenerateEvasions(Move* buffer, u8* count);
+Move* GenerateEvasions(Move* out);
 
 }  // namespace quintar

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace quintar {
@@ -16,11 +17,13 @@ HashKey enPassantHashTable[9];
 HashKey castlingHashTable[2][2];
 HashKey movedHash;
 
-i64 keySeedOverride = -1;
+i64 keySeedOverride = kNoKeySeed;
 
 namespace {
 
-u64 random48State = 0x330E;
+// The low 16 bits of the generator state after every seeding.
+constexpr u64 kRandom48Low = 0x330E;
+u64 random48State = kRandom48Low;
 constexpr u64 kMask48 = (u64{1} << 48) - 1;
 
 const HashKey kZeroKeys[153] = {};
@@ -82,7 +85,21 @@ bool IsUnique(const HashKey& key, const HashKey* all, int n) {
 
 }  // namespace
 
-void SeedRandom48(u32 seed) { random48State = (u64{seed} << 16) | 0x330E; }
+void ResetHashKeyState() {
+  std::memset(pawnHashTable, 0, sizeof pawnHashTable);
+  std::memset(knightHashTable, 0, sizeof knightHashTable);
+  std::memset(bishopHashTable, 0, sizeof bishopHashTable);
+  std::memset(rookHashTable, 0, sizeof rookHashTable);
+  std::memset(queenHashTable, 0, sizeof queenHashTable);
+  std::memset(kingHashTable, 0, sizeof kingHashTable);
+  std::memset(enPassantHashTable, 0, sizeof enPassantHashTable);
+  std::memset(castlingHashTable, 0, sizeof castlingHashTable);
+  movedHash = HashKey{0, 0};
+  keySeedOverride = kNoKeySeed;
+  random48State = kRandom48Low;
+}
+
+void SeedRandom48(u32 seed) { random48State = (u64{seed} << 16) | kRandom48Low; }
 
 double NextRandom48() {
   random48State = (0x5DEECE66DULL * random48State + 0xB) & kMask48;

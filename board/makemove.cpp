@@ -1,11 +1,13 @@
 #include "board/makemove.h"
 
+#include <cstring>
 #include <initializer_list>
 
 #include "board/geometry.h"
 #include "board/hashkeys.h"
 #include "board/position.h"
-#include "eval/evalparams.h"
+#include "board/material.h"
+#include "board/validate.h"
 
 namespace quintar {
 
@@ -65,6 +67,11 @@ inline void CopyText(char* text, const char* fixed) {
 }
 
 }  // namespace
+
+void ResetMoveTextState() {
+  std::memset(pieceLetter, 0, sizeof pieceLetter);
+  captureChar = '-';
+}
 
 void FillPieceLetters() {
   for (char& c : pieceLetter) c = '#';
@@ -211,6 +218,7 @@ HashKey MakeMove(const Move& move) {
   XorKey(&k, movedHash);
   hashHistory[n] = k;
   sideToMove = o;
+  QASSERT_POSITION_AFTER_MAKE();
   return k;
 }
 
@@ -275,6 +283,7 @@ void UnmakeMove() {
 
   const i16* table = GetEvalTable(board[from], m);
   AddPst(m, -(table[to] - table[from]));
+  QASSERT_POSITION_AFTER_UNMAKE();
 }
 
 }  // namespace quintar

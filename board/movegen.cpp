@@ -7,53 +7,62 @@
 #include "board/evasions.h"
 #include "board/geometry.h"
 #include "board/position.h"
-#include "search/movelists.h"
+#include "board/movelist.h"
 
 namespace quintar {
 
 u32 generatorCalls = 0;
 u32 movesGenerated = 0;
 
+void ResetGeneratorStatistics() {
+  generatorCalls = 0;
+  movesGenerated = 0;
+}
+
 namespace {
 
 // Quiet moves and captures along one ray, up to and including the first
 // occupied square when it holds an enemy piece.
-inline void GenerateRayMoves(Square from, const Square* ray, Color side, Move* buffer, u8* count) {
+inline Move* GenerateRayMoves(Square from, const Square* ray, Color side, Move* out) {
   for (; *ray; ++ray) {
     const Piece target = board[*ray];
     if (target == kEmpty) {
-      AddMove(buffer, count, from, *ray, 0, 0, kindQuiet);
+      out = AddMove(out, from, *ray, 0, 0, kindQuiet);
       continue;
     }
-    if (IsEnemyPiece(target, side)) AddMove(buffer, count, from, *ray, target, 0, kindCapture);
-    return;
+    if (IsEnemyPiece(target, side)) out = AddMove(out, from, *ray, target, 0, kindCapture);
+    break;
   }
+  return out;
 }
 
 // Moves of a bishop, rook or queen along the directions its pin allows:
 // diagonals first, then straight lines.
-void GenerateSliderMoves(Square from, Piece piece, Color side, Move* buffer, u8* count) {
+inline Move* GenerateSliderMoves(Square from, Piece piece, Color side, Move* out) {
   const i16 pin = pinDirection[from];
   if (piece & kDiagonalSliders) {
     for (int i = 0; i < 4; ++i) {
-      if (PinAllowsLine(pin, diagonalDirections[i])) GenerateRayMoves(from, bishopRays[from][i], side, buffer, count);
+      if (PinAllowsLine(pin, diagonalDirections[i])) out = GenerateRayMoves(from, bishopRays[from][i], side, out);
     }
   }
   if (piece & kStraightSliders) {
     for (int i = 0; i < 4; ++i) {
-      if (PinAllowsLine(pin, straightDirections[i])) GenerateRayMoves(from, rookRays[from][i], side, buffer, count);
+      if (PinAllowsLine(pin, straightDirections[i])) out = GenerateRayMoves(from, rookRays[from][i], side, out);
     }
   }
+  return out;
 }
 
-void GenerateKnightMoves(Square from, Color side, Move* buffer, u8* count) {
-  if (pinDirection[from] != 0) return;
-  for (int j = 0; j < 8 && knightTargets[from][j]; ++j) {
-    const Square t = knightTargets[from][j];
+inline Move* GenerateKnightMoves(Square from, Color side, Move* out) {
+  if (pinDirection[from] != 0) return out;
+  const Square* targets = knightTargets[from];
+  for (int j = 0; j < 8 && targets[j]; ++j) {
+    const Square t = targets[j];
     const Piece target = board[t];
-    if (target == kEmpty) AddMove(buffer, count, from, t, 0, 0, kindQuiet);
-    else if (IsEnemyPiece(target, side)) AddMove(buffer, count, from, t, target, 0, kindCapture);
+    if (target == kEmpty) out = AddMove(out, from, t, 0, 0, kindQuiet);
+    else if (IsEnemyPiece(target, side)) out = AddMove(out, from, t, target, 0, kindCapture);
   }
+  return out;
 }
 
 // True when a king step to t is blocked by the checking lines (saves the
@@ -62,16 +71,57 @@ inline bool AlongCheckLine(int step, i16 c1, i16 c2) {
   return step == c1 || step == c2 || -step == c1 || -step == c2;
 }
 
-}  // namespace
-
-void AddPromotions(Move* buffer, u8* count, Color side, u16 from, u16 to, u8 captured, u8 kind) {
-  AddMove(buffer, count, from, to, captured, static_cast<u8>(side | kQueen), kind);
-  AddMove(buffer, count, from, to, captured, static_cast<u8>(side | kKnight), kind);
-  AddMove(buffer, count, from, to, captured, static_cast<u8>(side | kRook), kind);
-  AddMove(buffer, count, from, to, captured, static_cast<u8>(side | kBishop), kind);
+// The captures of a pawn of side s on `from` with pin line `pin`, the
+// en-passant square `ep` of this ply: en passant (when legal), promotion
+// captures from the seventh rank, ordinary captures, in capture-direction
+// order. The square one capture step away is the table's target: every
+// cell around the real squares holds the border code, which is neither
+// empty nor an enemy piece, and the en-passant square is always real.
+inline Move* PawnCaptures(Square from, Color s, i16 pin, Square ep, Move* out) {
+  for (int i = 0; i < 2; ++i) {
+    const i16 d = pawnCaptureDirections[s][i];
+    if (!PinAllowsLine(pin, d)) continue;
+    const Square t = static_cast<Square>(from + d);
+    const Piece target = board[t];
+    if (t == ep) {
+      if (EnPassantIsLegal(from, t)) {
+        const Square victim = s == kWhite ? static_cast<Square>(t - 16) : static_cast<Square>(t + 16);
+        out = AddMove(out, from, t, board[victim], 0, kindEnPassant | kindCapture);
+      }
+    } else if (IsEnemyPiece(target, s)) {
+      if (PawnOnSeventhRank(s, from)) {
+        out = AddPromotions(out, s, from, t, target, kindPromotion | kindCapture);
+      } else {
+        out = AddMove(out, from, t, target, 0, kindCapture);
+      }
+    }
+  }
+  return out;
 }
 
-void FinishMoveList(const Move* buffer, u8 count, Move** list) {
+// Steps (single, double, promotions) of a pawn of side s along its file
+// when its pin allows, then its captures.
+inline Move* PawnMoves(Square from, Color s, Square ep, Move* out) {
+  const i16 pin = pinDirection[from];
+  if (pin == 0 || pin == 16 || pin == -16) {
+    const Square t1 = pawnPushTargets[s][from][0];
+    if (board[t1] == kEmpty) {
+      if (PawnOnSeventhRank(s, from)) {
+        out = AddPromotions(out, s, from, t1, 0, kindPromotion);
+      } else {
+        out = AddMove(out, from, t1, 0, 0, kindQuiet);
+      }
+      const Square t2 = pawnPushTargets[s][from][1];
+      if (board[t2] == kEmpty) out = AddMove(out, from, t2, 0, 0, kindDoubleStep);
+    }
+  }
+  return PawnCaptures(from, s, pin, ep, out);
+}
+
+}  // namespace
+
+u8 FinishMoveList(Move* buffer, int count, Move** list) {
+  if (count > kMaxMoveCount) count = kMaxMoveCount;
   if (count > 0) {
     Move* block = AllocateMoveList(count);
     std::memcpy(block, buffer, sizeof(Move) * count);
@@ -79,6 +129,7 @@ void FinishMoveList(const Move* buffer, u8 count, Move** list) {
   }
   ++generatorCalls;
   movesGenerated += count;
+  return static_cast<u8>(count);
 }
 
 // An en-passant capture from `from` to `to` of the side to move is legal
@@ -127,51 +178,19 @@ bool EnPassantIsLegal(Square from, Square to) {
 
 // Steps (single, double, promotions) along the pawn's file when its pin
 // allows, then captures and en passant in capture-direction order.
-void GeneratePawnMoves(Square from, Move* buffer, u8* count) {
-  const Color s = sideToMove;
-  const i16 pin = pinDirection[from];
-  if (pin == 0 || pin == 16 || pin == -16) {
-    const Square t1 = pawnPushTargets[s][from][0];
-    if (board[t1] == kEmpty) {
-      if (PawnOnSeventhRank(s, from)) {
-        AddPromotions(buffer, count, s, from, t1, 0, kindPromotion);
-      } else {
-        AddMove(buffer, count, from, t1, 0, 0, kindQuiet);
-      }
-      const Square t2 = pawnPushTargets[s][from][1];
-      if (board[t2] == kEmpty) AddMove(buffer, count, from, t2, 0, 0, kindDoubleStep);
-    }
-  }
-  GeneratePawnCaptureMoves(from, buffer, count);
+Move* GeneratePawnMoves(Square from, Move* out) {
+  return PawnMoves(from, sideToMove, epSquareHistory[ply], out);
 }
 
 // Captures of one pawn in capture-direction order: en passant (when legal),
 // promotion captures from the seventh rank, ordinary captures.
-void GeneratePawnCaptureMoves(Square from, Move* buffer, u8* count) {
-  const Color s = sideToMove;
-  const i16 pin = pinDirection[from];
-  for (int i = 0; i < 2; ++i) {
-    if (!PinAllowsLine(pin, pawnCaptureDirections[s][i])) continue;
-    const Square t = pawnCaptureTargets[s][from][i];
-    if (t == 0) continue;
-    if (t == epSquareHistory[ply]) {
-      if (EnPassantIsLegal(from, t)) {
-        const Square victim = s == kWhite ? static_cast<Square>(t - 16) : static_cast<Square>(t + 16);
-        AddMove(buffer, count, from, t, board[victim], 0, kindEnPassant | kindCapture);
-      }
-    } else if (IsEnemyPiece(board[t], s)) {
-      if (PawnOnSeventhRank(s, from)) {
-        AddPromotions(buffer, count, s, from, t, board[t], kindPromotion | kindCapture);
-      } else {
-        AddMove(buffer, count, from, t, board[t], 0, kindCapture);
-      }
-    }
-  }
+Move* GeneratePawnCaptureMoves(Square from, Move* out) {
+  return PawnCaptures(from, sideToMove, pinDirection[from], epSquareHistory[ply], out);
 }
 
 // King steps (straight, then diagonal) to squares that are not attacked
 // with the king lifted off the board, then castling when not in check.
-void GenerateKingMoves(Square king, Move* buffer, u8* count) {
+Move* GenerateKingMoves(Square king, Move* out) {
   const Color s = sideToMove;
   const Color e = !s;
   const i16 c1 = checkers[0].direction;
@@ -185,11 +204,11 @@ void GenerateKingMoves(Square king, Move* buffer, u8* count) {
       const Piece target = board[t];
       if (target == kEmpty) {
         if (!AlongCheckLine(step, c1, c2) && !IsSquareAttacked(t, e)) {
-          AddMove(buffer, count, king, t, 0, 0, kindQuiet);
+          out = AddMove(out, king, t, 0, 0, kindQuiet);
         }
       } else if (IsEnemyPiece(target, s)) {
         if (-step != c1 && -step != c2 && !IsSquareAttacked(t, e)) {
-          AddMove(buffer, count, king, t, target, 0, kindCapture);
+          out = AddMove(out, king, t, target, 0, kindCapture);
         }
       }
     }
@@ -199,52 +218,55 @@ void GenerateKingMoves(Square king, Move* buffer, u8* count) {
     if (s == kWhite) {
       if ((rights & kWhiteShortRight) && board[kF1] == kEmpty && board[kG1] == kEmpty &&
           !IsSquareAttacked(kF1, e) && !IsSquareAttacked(kG1, e)) {
-        AddMove(buffer, count, kE1, kG1, 0, 0, kindCastleShort);
+        out = AddMove(out, kE1, kG1, 0, 0, kindCastleShort);
       }
       if ((rights & kWhiteLongRight) && board[kD1] == kEmpty && board[kC1] == kEmpty &&
           board[kB1] == kEmpty && !IsSquareAttacked(kD1, e) && !IsSquareAttacked(kC1, e)) {
-        AddMove(buffer, count, kE1, kC1, 0, 0, kindCastleLong);
+        out = AddMove(out, kE1, kC1, 0, 0, kindCastleLong);
       }
     } else {
       if ((rights & kBlackShortRight) && board[kF8] == kEmpty && board[kG8] == kEmpty &&
           !IsSquareAttacked(kF8, e) && !IsSquareAttacked(kG8, e)) {
-        AddMove(buffer, count, kE8, kG8, 0, 0, kindCastleShort);
+        out = AddMove(out, kE8, kG8, 0, 0, kindCastleShort);
       }
       if ((rights & kBlackLongRight) && board[kD8] == kEmpty && board[kC8] == kEmpty &&
           board[kB8] == kEmpty && !IsSquareAttacked(kD8, e) && !IsSquareAttacked(kC8, e)) {
-        AddMove(buffer, count, kE8, kC8, 0, 0, kindCastleLong);
+        out = AddMove(out, kE8, kC8, 0, 0, kindCastleLong);
       }
     }
   }
   board[kingSquare[s]] = static_cast<Piece>(s | kKing);
+  return out;
 }
 
 // Every legal move of the side to move, in piece-list order when not in
 // check, as evasions in check.
 void GenerateMoves(Move** list, u8* count) {
-  Move buffer[kMoveBufferSize];
-  u8 n = 0;
+  Move buffer[kGeneratorCapacity];
   *count = 0;
   FindChecksAndPins();
   if (timesInCheck > 2) {
     std::printf("Error (times in check): %d\n", timesInCheck);
     return;
   }
-  const Color s = sideToMove;
+  Move* out = buffer;
   if (timesInCheck > 0) {
-    GenerateEvasions(buffer, &n);
+    out = GenerateEvasions(out);
   } else {
-    for (int i = 0; i < pieceCount[s]; ++i) {
-      const Square from = pieceList[s][i].square;
-      const Piece piece = pieceList[s][i].piece;
-      if (piece & kPawn) GeneratePawnMoves(from, buffer, &n);
-      else if (piece & kKnight) GenerateKnightMoves(from, s, buffer, &n);
-      else if (piece & kKing) GenerateKingMoves(from, buffer, &n);
-      else GenerateSliderMoves(from, piece, s, buffer, &n);
+    const Color s = sideToMove;
+    const Square ep = epSquareHistory[ply];
+    const int pieces = pieceCount[s];
+    const PieceEntry* entries = pieceList[s];
+    for (int i = 0; i < pieces; ++i) {
+      const Square from = entries[i].square;
+      const Piece piece = entries[i].piece;
+      if (piece & kPawn) out = PawnMoves(from, s, ep, out);
+      else if (piece & kKnight) out = GenerateKnightMoves(from, s, out);
+      else if (piece & kKing) out = GenerateKingMoves(from, out);
+      else out = GenerateSliderMoves(from, piece, s, out);
     }
   }
-  FinishMoveList(buffer, n, list);
-  *count = n;
+  *count = FinishMoveList(buffer, static_cast<int>(out - buffer), list);
 }
 
 }  // namespace quintar

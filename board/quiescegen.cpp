@@ -14,20 +14,21 @@ namespace {
 
 // Captures by the king of adjacent enemy pieces that are not defended,
 // tested with the king lifted off the board.
-void GenerateKingCaptures(Square king, Color s, Move* buffer, u8* count) {
+Move* GenerateKingCaptures(Square king, Color s, Move* out) {
   board[king] = kEmpty;
   for (int pass = 0; pass < 2; ++pass) {
     for (int i = 0; i < 4; ++i) {
       const Square t = pass == 0 ? rookRays[king][i][0] : bishopRays[king][i][0];
       if (t && IsEnemyPiece(board[t], s) && !IsSquareAttacked(t, !s)) {
-        AddMove(buffer, count, king, t, board[t], 0, kindCapture);
+        out = AddMove(out, king, t, board[t], 0, kindCapture);
       }
     }
   }
   board[king] = static_cast<Piece>(s | kKing);
+  return out;
 }
 
-void GenerateSliderCaptures(Square from, Piece piece, Color s, Move* buffer, u8* count) {
+inline Move* GenerateSliderCaptures(Square from, Piece piece, Color s, Move* out) {
   const i16 pin = pinDirection[from];
   for (int pass = 0; pass < 2; ++pass) {
     if (pass == 0 && !(piece & kDiagonalSliders)) continue;
@@ -37,60 +38,64 @@ void GenerateSliderCaptures(Square from, Piece piece, Color s, Move* buffer, u8*
       if (!PinAllowsLine(pin, d)) continue;
       const Square* ray = pass == 0 ? bishopRays[from][i] : rookRays[from][i];
       for (; *ray; ++ray) {
-        if (board[*ray] == kEmpty) continue;
-        if (IsEnemyPiece(board[*ray], s)) AddMove(buffer, count, from, *ray, board[*ray], 0, kindCapture);
+        const Piece target = board[*ray];
+        if (target == kEmpty) continue;
+        if (IsEnemyPiece(target, s)) out = AddMove(out, from, *ray, target, 0, kindCapture);
         break;
       }
     }
   }
+  return out;
+}
+
+inline Move* GenerateKnightCaptures(Square from, Color s, Move* out) {
+  if (pinDirection[from] != 0) return out;
+  const Square* targets = knightTargets[from];
+  for (int j = 0; j < 8 && targets[j]; ++j) {
+    const Piece target = board[targets[j]];
+    if (IsEnemyPiece(target, s)) out = AddMove(out, from, targets[j], target, 0, kindCapture);
+  }
+  return out;
 }
 
 }  // namespace
 
 // Step promotions from the seventh rank, then captures, en passant and
 // capture promotions in capture-direction order.
-void GeneratePawnCaptures(Square from, Move* buffer, u8* count) {
+Move* GeneratePawnCaptures(Square from, Move* out) {
   const Color s = sideToMove;
   const i16 pin = pinDirection[from];
-  if ((from >> 4) == (s == kWhite ? 8 : 3) && (pin == 0 || pin == 16 || pin == -16)) {
+  if (PawnOnSeventhRank(s, from) && (pin == 0 || pin == 16 || pin == -16)) {
     const Square t1 = pawnPushTargets[s][from][0];
-    if (board[t1] == kEmpty) AddPromotions(buffer, count, s, from, t1, 0, kindPromotion);
+    if (board[t1] == kEmpty) out = AddPromotions(out, s, from, t1, 0, kindPromotion);
   }
-  GeneratePawnCaptureMoves(from, buffer, count);
+  return GeneratePawnCaptureMoves(from, out);
 }
 
 // Captures and step promotions of the side to move, or all its evasions in
 // check; uses the check and pin analysis the evaluation left in place.
 void GenerateQuiescenceMoves(Move** list, u8* count) {
-  Move buffer[kMoveBufferSize];
-  u8 n = 0;
+  Move buffer[kGeneratorCapacity];
+  Move* out = buffer;
   *count = 0;
   const Color s = sideToMove;
   if (timesInCheck > 2) {
     std::printf("Error (times in check): %d\n", timesInCheck);
   } else if (timesInCheck > 0) {
-    GenerateEvasions(buffer, &n);
+    out = GenerateEvasions(out);
   } else {
-    for (int i = 0; i < pieceCount[s]; ++i) {
-      const Square from = pieceList[s][i].square;
-      const Piece piece = pieceList[s][i].piece;
-      if (piece & kPawn) {
-        GeneratePawnCaptures(from, buffer, &n);
-      } else if (piece & kKnight) {
-        if (pinDirection[from] != 0) continue;
-        for (int j = 0; j < 8 && knightTargets[from][j]; ++j) {
-          const Square t = knightTargets[from][j];
-          if (IsEnemyPiece(board[t], s)) AddMove(buffer, &n, from, t, board[t], 0, kindCapture);
-        }
-      } else if (piece & kKing) {
-        GenerateKingCaptures(from, s, buffer, &n);
-      } else {
-        GenerateSliderCaptures(from, piece, s, buffer, &n);
-      }
+    const int pieces = pieceCount[s];
+    const PieceEntry* entries = pieceList[s];
+    for (int i = 0; i < pieces; ++i) {
+      const Square from = entries[i].square;
+      const Piece piece = entries[i].piece;
+      if (piece & kPawn) out = GeneratePawnCaptures(from, out);
+      else if (piece & kKnight) out = GenerateKnightCaptures(from, s, out);
+      else if (piece & kKing) out = GenerateKingCaptures(from, s, out);
+      else out = GenerateSliderCaptures(from, piece, s, out);
     }
   }
-  FinishMoveList(buffer, n, list);
-  *count = n;
+  *count = FinishMoveList(buffer, static_cast<int>(out - buffer), list);
 }
 
 }  // namespace quintar

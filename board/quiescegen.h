@@ -7,6 +7,7 @@
 namespace quintar {
 
 void GenerateQuiescenceMoves(Move** list, u8* count);
-void GeneratePawnCaptures(Square from, Move* buffer, u8* count);
+// Writes one pawn's quiescence moves at `out`; returns the next free record.
+Move* GeneratePawnCaptures(Square from, Move* out);
 
 }  // namespace quintar

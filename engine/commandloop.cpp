@@ -6,6 +6,7 @@
 
 #include "board/position.h"
 #include "engine/config.h"
+#include "engine/enginemove.h"
 #include "engine/engineturn.h"
 #include "engine/gamemanagement.h"
 #include "engine/moveinput.h"
@@ -21,17 +22,12 @@ namespace quintar {
 char inputLine[kLineSize];
 char commandWord[kLineSize];
 
-int analyzeMode = 0;
 int xboardMode = 0;
-int icsMode = 0;
-int postThinking = 1;
 int moveCount = 0;
 int gameInitialised = 0;
-int positionEdited = 0;
 int blackToMoveHint = 0;
 int bookthinkerMode = 0;
 int depthLimit = 96;
-int moveNowRequest = 0;
 
 std::FILE* inputStream = stdin;
 
@@ -78,8 +74,7 @@ int BitsForMemory(int megabytes) {
 bool RefuseUnplayablePosition() {
   if (PositionIsPlayable()) return false;
   std::printf("tellusererror Unplayable position\n");
-  forceMode = 1;
-  engineColor = kBlack;
+  StopPlaying();
   return true;
 }
 
@@ -96,8 +91,8 @@ void CommandGo() {
   }
   if (blackToMoveHint) ApplyBlackToMoveHint();
   if (RefuseUnplayablePosition()) return;
-  engineColor = sideToMove;
-  forceMode = 0;
+  SetEngineColor(sideToMove);
+  SetForceMode(0);
   if (moveCount > 0) {
     moveCount = moveCount / 2;
     movesToControl = SaturateToInt(static_cast<i64>(levelMoves) - moveCount);
@@ -108,8 +103,8 @@ void CommandGo() {
 void CommandNew() {
   gameInitialised = 1;
   InitializeEngine();
-  forceMode = 0;
-  engineColor = kBlack;
+  SetForceMode(0);
+  SetEngineColor(kBlack);
   moveCount = 0;
   if (icsMode) std::printf("tellics say Thanks for playing me!\n");
 }
@@ -190,15 +185,15 @@ void CommandName() {
 }
 
 void CommandAnalyze() {
-  forceMode = 1;
+  SetForceMode(1);
   moveTimeBudget = kAnalyzeBudget;
-  analyzeMode = 1;
+  SetAnalyzeMode(1);
   depthLimit = kAnalyzeDepth;
   if (blackToMoveHint) ApplyBlackToMoveHint();
   if (RefuseUnplayablePosition()) return;
   ScalePieceSquareSources();
   Move best{};
-  RootSearch(kAnalyzeDepth, &best, &rootScore);
+  SearchRoot(kAnalyzeDepth, &best, &rootScore);
 }
 
 void CommandTime() {
@@ -216,7 +211,7 @@ void CarryOutLine() {
   if (Is("quit")) {
     CommandQuit();
   } else if (Is("exit") && analyzeMode) {
-    analyzeMode = 0;
+    SetAnalyzeMode(0);
   } else if (Is("go")) {
     CommandGo();
   } else if (Is("new")) {
@@ -230,7 +225,7 @@ void CarryOutLine() {
   } else if (Is("memory")) {
     CommandMemory();
   } else if (Is("ics")) {
-    icsMode = inputLine[4] == '-' ? 0 : 1;
+    SetIcsMode(inputLine[4] == '-' ? 0 : 1);
   } else if (Is("told")) {
     CommandTold();
   } else if (Is("whispered") || Is("heardkibitz") || Is("heardshout") || Is("heardsshout")) {
@@ -238,19 +233,18 @@ void CarryOutLine() {
   } else if (Is("edit")) {
     EditPosition();
   } else if (Is("white")) {
-    engineColor = bookthinkerMode ? kWhite : kBlack;
+    SetEngineColor(bookthinkerMode ? kWhite : kBlack);
   } else if (Is("black")) {
     moveCount += 1;
-    engineColor = bookthinkerMode ? kBlack : kWhite;
+    SetEngineColor(bookthinkerMode ? kBlack : kWhite);
   } else if (Is("a2a3") && moveCount == 0) {
     blackToMoveHint = 1;
   } else if (Is("force")) {
-    engineColor = kBlack;
-    forceMode = 1;
+    StopPlaying();
   } else if (Is("draw")) {
     CommandDraw();
   } else if (Is("result")) {
-    engineColor = kBlack;
+    SetEngineColor(kBlack);
   } else if (Is("st")) {
     CommandSt();
   } else if (Is("undo")) {
@@ -272,17 +266,16 @@ void CarryOutLine() {
     clockTime = level[1];
     levelIncrement = level[2];
   } else if (Is("?")) {
-    engineColor = kBlack;
-    moveNowRequest = 1;
-    searchStop = 1;
-    forceMode = 1;
+    StopPlaying();
+    SetMoveNowRequest(1);
+    RequestSearchStop();
   } else if (Is("otim")) {
     ReadCommandNumbers(inputLine, &opponentTime, 1);
   } else if (Is("post")) {
-    postThinking = 1;
+    SetPostThinking(1);
     std::printf("Thinking output (pv lines) is on\n");
   } else if (Is("nopost")) {
-    postThinking = 0;
+    SetPostThinking(0);
     std::printf("Thinking output (pv lines) is off\n");
   } else if (Is("xboard")) {
     xboardMode = 1;
@@ -324,7 +317,7 @@ bool HandleInputLine() {
 // Before every line: when the engine is to move it plays its turn instead
 // of reading. Returns at end of input or when the turn ends the game.
 void CommandLoop() {
-  forceMode = 1;
+  SetForceMode(1);
   lastMoveScore = 0.0f;
   for (;;) {
     if (engineColor == sideToMove && forceMode == 0) {
@@ -335,57 +328,16 @@ void CommandLoop() {
   }
 }
 
-void ResetFrontEndState() {
+void ResetCommandLoopState() {
   inputLine[0] = '\0';
   commandWord[0] = '\0';
-  analyzeMode = 0;
   xboardMode = 0;
-  icsMode = 0;
-  postThinking = 1;
   moveCount = 0;
   gameInitialised = 0;
-  positionEdited = 0;
   blackToMoveHint = 0;
   bookthinkerMode = 0;
   depthLimit = 96;
-  moveNowRequest = 0;
   inputStream = stdin;
-
-  memoryCommandEnabled = 1;
-  showHashStats = 0;
-  lastUseResignValue = 0;
-  newGameFlag = 0;
-
-  rootScore = 0;
-  lastMoveScore = 0.0f;
-  resignEnabled = 0;
-  resignScore = 900;
-  resignCount = 3;
-  resignCounter = 0;
-  drawOfferEnabled = 0;
-  futileOfferMade = 0;
-
-  engineColor = kBlack;
-  forceMode = 0;
-  endgameFlag = 0;
-  searchStop = 0;
-
-  moveTimeBudget = 0;
-  levelMoves = 40;
-  clockTime = 0;
-  levelIncrement = 0;
-  movesToControl = 0;
-  timeAdjust = 70;
-  opponentTime = 0;
-
-  maxSearchDepth = 80;
-  requestedTtBits = 0;
-  Keepmethod = kKeepNew;
-  useNewFlag = 0;
-  useBig1Flag = 1;
-  useBigAllFlag = 0;
-  useDeepFlag = 0;
-  useOldFlag = 0;
 }
 
 }  // namespace quintar

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "board/types.h"
+#include "search/settings.h"
 
 namespace quintar {
 
@@ -12,10 +13,12 @@ constexpr int kLineSize = 256;  // at most 255 characters per read
 extern char inputLine[kLineSize];
 extern char commandWord[kLineSize];
 
-extern int analyzeMode, xboardMode, icsMode, postThinking, moveCount;
-extern int gameInitialised, positionEdited, blackToMoveHint, bookthinkerMode;
+// The loop's own flags; the ones the searches read (postThinking,
+// icsMode, analyzeMode, positionEdited, moveNowRequest) are in
+// search/settings.h.
+extern int xboardMode, moveCount;
+extern int gameInitialised, blackToMoveHint, bookthinkerMode;
 extern int depthLimit;
-extern int moveNowRequest;
 
 // Stream the commands are read from: standard input, or a memory stream
 // in tests.
@@ -31,9 +34,8 @@ void CommandLoop();
 // end of input.
 bool HandleInputLine();
 
-// Puts the front end's state (loop flags, settings of the configuration
-// file, game-end counters, clock settings) back to its value at process
-// start, for tests that run many sessions in one process.
-void ResetFrontEndState();
+// Puts the globals of this file (input buffers, loop flags, the input
+// stream) back to their values at process start.
+void ResetCommandLoopState();
 
 }  // namespace quintar

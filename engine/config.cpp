@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "engine/commandloop.h"
+#include "engine/enginemove.h"
 #include "engine/engineturn.h"
 #include "engine/startup.h"
 #include "eval/evalparams.h"
@@ -19,8 +20,11 @@
 
 namespace quintar {
 
-int showHashStats = 0;
 int lastUseResignValue = 0;
+
+void ResetConfigState() {
+  lastUseResignValue = 0;
+}
 
 namespace {
 
@@ -175,7 +179,7 @@ void ApplyHashSize(int v) {
 
 }  // namespace
 
-// Applies one entry: the key is matched exactly against the 27 names; an
+// Applies one entry: the key is matched exactly against the 28 names; an
 // unknown key is ignored without a message.
 void ApplyConfigKey(const char* key, const char* value) {
   const int v = ValueOf(value);
@@ -244,8 +248,12 @@ void ApplyConfigKey(const char* key, const char* value) {
   } else if (is("Use_Old")) {
     ApplyPolicyFlag(v, &useOldFlag, "old");
   } else if (is("show_hash_stats")) {
-    showHashStats = v;
+    SetShowHashStats(v);
     if (v != 0) std::printf("\n[quintar] show hash stats       = yes\n");
+  } else if (is("plain_moves")) {
+    // Taken at every reading, so 0 switches it off again at the next game.
+    plainMoves = v != 0;
+    if (v != 0) std::printf("\n[quintar] using plain moves selected\n");
   }
 }
 

@@ -69,7 +69,7 @@ int CountKings(Color c) {
 // the end of input; kings and rooks on their home squares get their
 // castling rights.
 void EditPosition() {
-  positionEdited = 1;
+  SetPositionEdited(1);
   InitTranspositionTable();
   ResetBoardForSetUp();
 
@@ -127,6 +127,7 @@ void PlacePieceText(const char* text) {
     return;
   }
   PlacePiece(static_cast<Piece>(type | color), static_cast<Square>(square));
+  ScalePieceSquareSources();
 }
 
 void GrantHomeCastlingRights() {

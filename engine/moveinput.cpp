@@ -13,6 +13,8 @@ namespace quintar {
 
 int newGameFlag = 0;
 
+void ResetMoveInputState() { newGameFlag = 0; }
+
 namespace {
 
 bool IsPromotionLetter(char c) { return c != '\0' && std::strchr("qQrRnNbB", c) != nullptr; }

@@ -7,28 +7,13 @@
 
 namespace quintar {
 
-u16 allocatedMoveLists = 0;
 u16 allocatedPathMoves = 0;
 
-// Move lists and path nodes come straight from malloc: the blocks are small
-// enough for the allocator's per-thread caches, and the sanitizer build
-// sees every block.
+// Path nodes come straight from malloc, like the move lists.
 
-void AllocationFailure() {
-  std::printf("ERROR: malloc van ptr mislukt\n");
-  std::exit(0);
-}
-
-Move* AllocateMoveList(int count) {
-  Move* block = static_cast<Move*>(std::malloc(sizeof(Move) * static_cast<size_t>(count)));
-  if (block == nullptr) AllocationFailure();
-  ++allocatedMoveLists;
-  return block;
-}
-
-void FreeMoveList(Move* list) {
-  std::free(list);
-  --allocatedMoveLists;
+void ResetAllocationCounters() {
+  ResetMoveListCounter();
+  allocatedPathMoves = 0;
 }
 
 MoveNode* NewPathMove(const Move& move) {

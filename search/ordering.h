@@ -15,6 +15,7 @@ void SortRootMoves(Move* list, int n);
 void SiftRootMoves(Move* list, int r, int last);
 void SiftMoveHeap(Move* list, int r, int last);
 
+// Zero counters: the state at process start and before every root search.
 void ClearHistory();
 // Adds 2^depth (16-bit, wrapping) to the counter of a non-capture.
 void AddHistoryBonus(Color side, const Move& move, int depth);

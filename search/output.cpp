@@ -3,9 +3,8 @@
 #include <cstdio>
 
 #include "board/movegen.h"
-#include "engine/commandloop.h"
-#include "engine/config.h"
 #include "search/rootsearch.h"
+#include "search/settings.h"
 #include "search/timecontrol.h"
 #include "search/transposition.h"
 
@@ -13,6 +12,11 @@ namespace quintar {
 
 u32 nodeCount = 0, nodeCorrection = 0, interiorNodes = 0, leafNodes = 0, quiesNodes = 0;
 u32 illegalTtMoves = 0;
+
+void ResetSearchCounters() {
+  nodeCount = nodeCorrection = interiorNodes = leafNodes = quiesNodes = 0;
+  illegalTtMoves = 0;
+}
 
 namespace {
 

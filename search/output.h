@@ -9,6 +9,9 @@ namespace quintar {
 extern u32 nodeCount, nodeCorrection, interiorNodes, leafNodes, quiesNodes;
 extern u32 illegalTtMoves;
 
+// Zero counters, as at process start.
+void ResetSearchCounters();
+
 void PrintThinkingLine(int depth, int value, const MoveNode* path);
 void PrintKibitzLine(int depth, int value, const MoveNode* path);
 

@@ -6,9 +6,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
-#include "engine/commandloop.h"
-#include "engine/config.h"
-#include "engine/engineturn.h"
+#include "board/validate.h"
 #include "eval/evalparams.h"
 #include "eval/evaluate.h"
 #include "search/alphabeta.h"
@@ -16,6 +14,7 @@
 #include "search/ordering.h"
 #include "search/output.h"
 #include "search/quiesce.h"
+#include "search/settings.h"
 #include "search/timecontrol.h"
 #include "search/transposition.h"
 
@@ -24,8 +23,18 @@ namespace quintar {
 u16 startPly = 0;
 u8 searchStop = 0;
 int mateFound = 0;
-int maxSearchDepth = 80;
+int maxSearchDepth = kDefaultMaxSearchDepth;
 double lastLoopSeconds = 0.0;
+
+void ResetRootSearchState() {
+  startPly = 0;
+  searchStop = 0;
+  mateFound = 0;
+  maxSearchDepth = kDefaultMaxSearchDepth;
+  lastLoopSeconds = 0.0;
+}
+
+void RequestSearchStop() { searchStop = 1; }
 
 namespace {
 
@@ -34,7 +43,6 @@ constexpr int kLongBudgetDepth = 96;
 constexpr int kBareSideDepth = 10;
 constexpr u16 kMaxStartPly = 455;
 constexpr i16 kHopeless = kHopelessScore;
-constexpr float kAnnouncedMate = 9999.0f;
 
 inline i16 Negate(int v) { return static_cast<i16>(-v); }
 
@@ -68,27 +76,27 @@ void MoveToFront(Move* list, MoveNode** paths, int k) {
 // re-search when they beat it. Stops on time, on a mate as short as the
 // depth, on a hopeless score, at the depth limit or on a stop request; the
 // best move (from 0 when there is none) and its score come back through the
-// arguments, and the result is stored in the table.
-void RootSearch(i8 depth, Move* best, i16* score) {
+// arguments, and the result is stored in the table. Returns false, with no
+// move and the score untouched, when the side to move has no legal move.
+bool RootSearch(i8 depth, Move* best, i16* score) {
   // 1-5. Clock and deadline, stop request, root side.
   searchStartMs = ReadClockMs();
   searchDeadline = searchStartMs + moveTimeBudget;
-  movesGenerated = generatorCalls = 0;
+  ResetGeneratorStatistics();
   mateFound = 0;
   if (moveNowRequest) {
-    moveNowRequest = 0;
+    SetMoveNowRequest(0);
     searchStop = 1;
   } else {
     searchStop = 0;
   }
   searchStartTime = ReadClockSeconds();
-  engineColor = sideToMove;
+  SetEngineColor(sideToMove);
 
   // 6-7. Empty paths and counters.
   MoveNode* rootPaths[kMoveBufferSize] = {};
-  quiesNodes = leafNodes = interiorNodes = nodeCorrection = nodeCount = 0;
-  ttWrites = ttReads = ttHits = ttCollisions = 0;
-  illegalTtMoves = 0;
+  ResetSearchCounters();
+  ResetTableCounters();
   lastLoopSeconds = 0.0;
 
   // 8. Depth clamp: long budgets go deeper, a bare or pawns-only side to
@@ -106,7 +114,8 @@ void RootSearch(i8 depth, Move* best, i16* score) {
     Quiesce(-kInfinity, kInfinity, &rootPaths[0], kTtProbeHere, 0, 0, 0);
     FreePath(rootPaths[0]);
     *best = Move{};
-    return;
+    QASSERT_POSITION();
+    return true;
   }
 
   // 10-11. Depth limit and the ply that mate distances count from.
@@ -129,18 +138,10 @@ void RootSearch(i8 depth, Move* best, i16* score) {
   GenerateMoves(&list, &count);
   const int n = count;
 
-  // 16. No legal move: the game is over and the engine stops playing.
+  // 16. No legal move: the game is over (the caller says how).
   if (n == 0) {
-    if (!IsSquareAttacked(kingSquare[sideToMove], !sideToMove)) {
-      std::printf("1/2-1/2 {Stalemate}\n");
-    } else if (lastMoveScore == kAnnouncedMate || lastMoveScore == -kAnnouncedMate) {
-      std::printf(sideToMove == kBlack ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
-    }
-    engineColor = 0;
-    moveNowRequest = 1;
-    forceMode = 1;
     *best = Move{};
-    return;
+    return false;
   }
 
   // 17-19. Order the moves, then put a fitting stored move in front.
@@ -253,6 +254,9 @@ void RootSearch(i8 depth, Move* best, i16* score) {
   const u32 storeNodes = nodeCount;
   PrintSearchStatistics(*best, value, d - 1, storeNodes);
   *score = value;
+  QASSERT_POSITION();
+  QASSERT(allocatedMoveLists == 0 && allocatedPathMoves == 0);
+  return true;
 }
 
 }  // namespace quintar

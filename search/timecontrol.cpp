@@ -8,15 +8,28 @@
 namespace quintar {
 
 i32 moveTimeBudget = 0;
-int levelMoves = 40;
+int levelMoves = kDefaultLevelMoves;
 int clockTime = 0;
 int levelIncrement = 0;
 int movesToControl = 0;
-int timeAdjust = 70;
+int timeAdjust = kDefaultTimeAdjust;
 int opponentTime = 0;
 i64 searchStartMs = 0;
 i64 searchDeadline = 0;
 double searchStartTime = 0.0;
+
+void ResetTimeControlState() {
+  moveTimeBudget = 0;
+  levelMoves = kDefaultLevelMoves;
+  clockTime = 0;
+  levelIncrement = 0;
+  movesToControl = 0;
+  timeAdjust = kDefaultTimeAdjust;
+  opponentTime = 0;
+  searchStartMs = 0;
+  searchDeadline = 0;
+  searchStartTime = 0.0;
+}
 
 namespace {
 

@@ -21,6 +21,23 @@ int requestedTtBits = 0;
 TtEntry* transpositionTable = nullptr;
 u32 ttReads = 0, ttHits = 0, ttWrites = 0, ttCollisions = 0;
 
+void ResetTranspositionState() {
+  transpo = ref = nrTtBits = twoLevelTable = ttValue = ttMove = timeStamp = useFlag = 0;
+  Keepmethod = kKeepNew;
+  ageLimit = 0;
+  useNewFlag = 0;
+  useBig1Flag = 1;
+  useBigAllFlag = 0;
+  useDeepFlag = 0;
+  useOldFlag = 0;
+  requestedTtBits = 0;
+  std::free(transpositionTable);
+  transpositionTable = nullptr;
+  ResetTableCounters();
+}
+
+void ResetTableCounters() { ttReads = ttHits = ttWrites = ttCollisions = 0; }
+
 namespace {
 
 constexpr u16 kAgeLimit = 720;

@@ -12,16 +12,15 @@
 
 #include "board/hashkeys.h"
 #include "engine/commandloop.h"
+#include "engine/resetall.h"
 #include "eval/evalparams.h"
 #include "tests/support.h"
 
 namespace quintar::test {
 
-// Puts the front end and the evaluation back to process start and fixes
-// the key seed.
+// Puts every global back to process start and fixes the key seed.
 inline void ResetEngineState() {
-  ResetFrontEndState();
-  ResetEvaluationState();
+  ResetAllState();
   keySeedOverride = kTestKeySeed;
 }
 

@@ -9,6 +9,7 @@
 #include "board/hashkeys.h"
 #include "board/makemove.h"
 #include "board/position.h"
+#include "board/validate.h"
 #include "eval/evalparams.h"
 #include "search/movelists.h"
 
@@ -157,6 +158,7 @@ bool SetupFromFen(const std::string& fen, std::string* problem) {
       if (file > 8 || rank < 1) return Refuse(problem, "a piece beyond the board");
       if (++counts[p & 1] > 16) return Refuse(problem, "more than 16 pieces of one colour");
       PlacePiece(p, MakeSquare(file, rank));
+      ScalePieceSquareSources();
       ++file;
     }
   }
@@ -192,6 +194,7 @@ bool SetupFromFen(const std::string& fen, std::string* problem) {
   // A set-up position's key describes White to move; Black to move carries
   // movedHash as if one move had been made.
   if (sideToMove == kBlack) XorKey(&hashHistory[0], movedHash);
+  QASSERT_POSITION_ADOPTED();
   return true;
 }
 

@@ -7,20 +7,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
-#include "board/attacks.h"
-#include "board/geometry.h"
 #include "board/hashkeys.h"
-#include "board/makemove.h"
-#include "board/movegen.h"
-#include "board/position.h"
+#include "board/movelist.h"
+#include "board/types.h"
 #include "engine/commandloop.h"
-#include "eval/evalparams.h"
+#include "engine/config.h"
+#include "engine/resetall.h"
 #include "search/movelists.h"
-#include "search/ordering.h"
-#include "search/output.h"
 #include "search/rootsearch.h"
-#include "search/timecontrol.h"
 #include "search/transposition.h"
 
 // The fuzz targets are linked with --wrap for four symbols, so that a
@@ -30,9 +26,17 @@
 //   InitTranspositionTable-> at most kFuzzTableBits
 //   ReadConfigFile        -> the fuzz directory's quintar.ini
 // The engine's code itself is the same as in every other build.
+//
+// The wrapped names are mangled by hand: a change of signature must show
+// here, not as a wrapper that no longer matches.
+static_assert(std::is_same_v<decltype(&quintar::RootSearch),
+                             bool (*)(quintar::i8, quintar::Move*, quintar::i16*)>);
+static_assert(std::is_same_v<decltype(&quintar::InitTranspositionTable), void (*)()>);
+static_assert(std::is_same_v<decltype(&quintar::ReadConfigFile), void (*)(const char*)>);
+
 extern "C" {
 [[noreturn]] void __real_exit(int status);
-void __real__ZN7quintar10RootSearchEaPNS_4MoveEPs(quintar::i8 depth, quintar::Move* best,
+bool __real__ZN7quintar10RootSearchEaPNS_4MoveEPs(quintar::i8 depth, quintar::Move* best,
                                                   quintar::i16* score);
 void __real__ZN7quintar22InitTranspositionTableEv();
 void __real__ZN7quintar14ReadConfigFileEPKc(const char* name);
@@ -80,62 +84,8 @@ void Initialize() {
 }
 
 void ResetProcessState() {
-  ResetFrontEndState();
-  ResetEvaluationState();
+  ResetAllState();
   keySeedOverride = kFuzzKeySeed;
-
-  // The position and its stacks as the loader leaves them: all zero.
-  std::memset(board, 0, sizeof board);
-  std::memset(pieceList, 0, sizeof pieceList);
-  std::memset(pieceCount, 0, sizeof pieceCount);
-  std::memset(pieceIndex, 0, sizeof pieceIndex);
-  std::memset(kingSquare, 0, sizeof kingSquare);
-  sideToMove = kWhite;
-  ply = recordLength = 0;
-  lastToSquare = 0;
-  std::memset(materialSum, 0, sizeof materialSum);
-  std::memset(pstSum, 0, sizeof pstSum);
-  std::memset(hashHistory, 0, sizeof hashHistory);
-  std::memset(castlingHistory, 0, sizeof castlingHistory);
-  std::memset(epSquareHistory, 0, sizeof epSquareHistory);
-  std::memset(lastIrreversibleHistory, 0, sizeof lastIrreversibleHistory);
-  std::memset(moveHistory, 0, sizeof moveHistory);
-  std::memset(moveTextHistory, 0, sizeof moveTextHistory);
-
-  // Tables built at the first "new".
-  std::memset(knightTargets, 0, sizeof knightTargets);
-  std::memset(bishopRays, 0, sizeof bishopRays);
-  std::memset(rookRays, 0, sizeof rookRays);
-  std::memset(pawnPushTargets, 0, sizeof pawnPushTargets);
-  std::memset(pawnCaptureTargets, 0, sizeof pawnCaptureTargets);
-  std::memset(squareToIndex64, 0, sizeof squareToIndex64);
-  std::memset(index64ToSquare, 0, sizeof index64ToSquare);
-  std::memset(kindToIndex, 0, sizeof kindToIndex);
-  std::memset(indexToKind, 0, sizeof indexToKind);
-  std::memset(promotionToIndex, 0, sizeof promotionToIndex);
-  std::memset(indexToPromotionType, 0, sizeof indexToPromotionType);
-  std::memset(pieceLetter, 0, sizeof pieceLetter);
-  captureChar = '-';
-  std::memset(historyTable, 0, sizeof historyTable);
-  timesInCheck = 0;
-  std::memset(checkers, 0, sizeof checkers);
-  std::memset(pinDirection, 0, sizeof pinDirection);
-
-  // Search counters and state.
-  allocatedMoveLists = allocatedPathMoves = 0;
-  generatorCalls = movesGenerated = 0;
-  nodeCount = nodeCorrection = interiorNodes = leafNodes = quiesNodes = 0;
-  illegalTtMoves = 0;
-  startPly = 0;
-  mateFound = 0;
-  lastLoopSeconds = 0.0;
-  searchStartMs = searchDeadline = 0;
-  searchStartTime = 0.0;
-  std::free(transpositionTable);
-  transpositionTable = nullptr;
-  transpo = ref = nrTtBits = twoLevelTable = ttValue = ttMove = timeStamp = useFlag = 0;
-  ageLimit = 0;
-  ttReads = ttHits = ttWrites = ttCollisions = 0;
 }
 
 void WriteConfigFile(const std::string& text) {
@@ -178,10 +128,10 @@ extern "C" {
   __real_exit(status);
 }
 
-void __wrap__ZN7quintar10RootSearchEaPNS_4MoveEPs(quintar::i8 depth, quintar::Move* best,
+bool __wrap__ZN7quintar10RootSearchEaPNS_4MoveEPs(quintar::i8 depth, quintar::Move* best,
                                                   quintar::i16* score) {
   if (depth > quintar::fuzz::searchDepthCap) depth = static_cast<quintar::i8>(quintar::fuzz::searchDepthCap);
-  __real__ZN7quintar10RootSearchEaPNS_4MoveEPs(depth, best, score);
+  return __real__ZN7quintar10RootSearchEaPNS_4MoveEPs(depth, best, score);
 }
 
 void __wrap__ZN7quintar22InitTranspositionTableEv() {

@@ -5,6 +5,7 @@
 //
 //   quintar-bench [DEPTH]     every position to DEPTH instead of its own
 //   quintar-bench --perft     leaf nodes per second of two perft counts
+//   quintar-bench --tt-study  the same positions under every table scheme
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include "search/rootsearch.h"
 #include "search/timecontrol.h"
 #include "search/transposition.h"
+#include "tools/bench/ttstudy.h"
 #include "tools/fen.h"
 #include "tools/searchsetup.h"
 #include "tools/perftcount.h"
@@ -84,7 +86,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 // that no earlier search or build difference can change the tree.
 void PrepareSearchState() {
   PrepareDepthOnlySearch();
-  engineColor = sideToMove;
+  SetEngineColor(sideToMove);
 }
 
 // Sets the position up the way a game reaches its engine turn: fresh
@@ -92,7 +94,7 @@ void PrepareSearchState() {
 // material and the per-move evaluation set-up.
 bool SetupBenchPosition(const BenchPosition& position) {
   ResetEvaluationState();
-  endgameFlag = 0;
+  SetEndgameFlag(0);
   keySeedOverride = kBenchKeySeed;
   std::string problem;
   if (!SetupGameFen(position.fen, &problem)) {
@@ -104,7 +106,7 @@ bool SetupBenchPosition(const BenchPosition& position) {
               sizeof(TtEntry) * (std::size_t{1} << (nrTtBits + 1)));
   PrepareSearchState();
   if (materialSum[kWhite] <= kEndgameMaterial && materialSum[kBlack] <= kEndgameMaterial) {
-    endgameFlag = 1;
+    SetEndgameFlag(1);
   }
   PrepareEvaluation();
   return true;
@@ -186,13 +188,23 @@ int RunPerftBench() {
 }
 
 int Usage() {
-  std::printf("usage: quintar-bench [DEPTH | --perft]\n");
+  std::printf("usage: quintar-bench [DEPTH | --perft | --tt-study [DEPTH] [options]]\n");
   return 2;
 }
+
+// The table study searches the same positions, set up the same way.
+const char* BenchName(int index) { return kPositions[index].name; }
+int BenchDepth(int index) { return kPositions[index].depth; }
+bool BenchSetup(int index) { return SetupBenchPosition(kPositions[index]); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "--tt-study") == 0) {
+    const StudyBench bench{static_cast<int>(std::size(kPositions)), BenchName, BenchDepth,
+                           BenchSetup};
+    return RunTtStudy(argc - 2, argv + 2, bench);
+  }
   if (argc > 2) return Usage();
   if (argc == 2 && std::strcmp(argv[1], "--perft") == 0) return RunPerftBench();
   int depth = 0;

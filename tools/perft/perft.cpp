@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "board/coordinatemove.h"
 #include "board/hashkeys.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -23,15 +24,6 @@
 #include "tools/perftcount.h"
 
 namespace {
-
-void PrintCoordinates(const quintar::Move& m) {
-  std::printf("%c%d%c%d", 'a' - 1 + quintar::FileOf(m.from), quintar::RankOf(m.from),
-              'a' - 1 + quintar::FileOf(m.to), quintar::RankOf(m.to));
-  if (m.promotion & quintar::kQueen) std::printf("q");
-  else if (m.promotion & quintar::kKnight) std::printf("n");
-  else if (m.promotion & quintar::kRook) std::printf("r");
-  else if (m.promotion & quintar::kBishop) std::printf("b");
-}
 
 int Usage() {
   std::printf("usage: quintar-perft [--divide] \"<FEN>\" DEPTH\n");
@@ -82,8 +74,11 @@ int main(int argc, char** argv) {
       MakeMove(list[i]);
       const std::uint64_t n = PerftCount(static_cast<int>(depth) - 1);
       UnmakeMove();
-      PrintCoordinates(list[i]);
-      std::printf(": %llu\n", static_cast<unsigned long long>(n));
+      char text[kCoordinateMoveSize];
+      FormatCoordinateMove(list[i], text);
+      // Flushed at once, so that a long count shows its progress in a pipe.
+      std::printf("%s: %llu\n", text, static_cast<unsigned long long>(n));
+      std::fflush(stdout);
       total += n;
     }
     if (count > 0) FreeMoveList(list);
