@@ -2,6 +2,8 @@
 // that the next one could see.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "board/hashkeys.h"
 #include "board/position.h"
 #include "engine/commandloop.h"
@@ -58,14 +60,23 @@ TEST(ResetAllState, PutsAPlayedSessionBackToProcessStart) {
   EXPECT_EQ(inputStream, stdin);
 }
 
-// Two identical sessions after a reset print the same bytes.
+// A session's output with the centiseconds of each thinking line blanked:
+// the only figure that depends on the machine's load.
+std::string WithoutThinkingTimes(const std::string& output) {
+  static const std::regex time(R"(\n( \d+ -?\d+ )\d+( \d+ ))");
+  return std::regex_replace(output, time, "\n$1*$2");
+}
+
+// Two identical sessions after a reset print the same bytes, but for the
+// thinking lines' times.
 TEST(ResetAllState, MakesRepeatedSessionsIdentical) {
   const std::string input = "xboard\nnew\nsd 3\ne2e4\n";
   test::ResetEngineState();
   const std::string first = test::RunLoop(input);
   test::ResetEngineState();
   const std::string second = test::RunLoop(input);
-  EXPECT_EQ(first, second);
+  EXPECT_EQ(WithoutThinkingTimes(first), WithoutThinkingTimes(second));
+  EXPECT_NE(WithoutThinkingTimes(first), first);
   EXPECT_EQ(test::EngineMoves(first).size(), 1u);
 }
 
