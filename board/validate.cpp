@@ -18,7 +18,7 @@ namespace {
 struct Recomputed {
   i32 material[2];
   i16 pst[2];
-  HashKey key;  // pieces, rights and en-passant square, without movedHash
+  HashKey key;           // pieces, rights and en-passant square, without movedHash
   u8 unsupportedRights;  // rights held without the king and rook at home
 };
 
@@ -80,7 +80,8 @@ const char* CheckStructure(Recomputed* out) {
     }
     out->material[c] = material;
     out->pst[c] = pst;
-    if (kings[c] > 0 && board[kingSquare[c]] != (c | kKing)) return "kingSquare does not hold the king";
+    if (kings[c] > 0 && board[kingSquare[c]] != (c | kKing))
+      return "kingSquare does not hold the king";
   }
 
   // Castling rights need the king and the rook on their home squares.
@@ -101,9 +102,11 @@ const char* CheckStructure(Recomputed* out) {
   // An en-passant square lies behind the pawn that has just stepped twice.
   const Square ep = epSquareHistory[ply];
   if (ep != kNoEpSquare) {
-    if (!IsRealSquare(ep) || board[ep] != kEmpty) return "the en-passant square is not an empty square";
+    if (!IsRealSquare(ep) || board[ep] != kEmpty)
+      return "the en-passant square is not an empty square";
     if (RankOf(ep) == 3) {
-      if (board[ep + 16] != (kWhiteBit | kPawn)) return "no White pawn in front of the en-passant square";
+      if (board[ep + 16] != (kWhiteBit | kPawn))
+        return "no White pawn in front of the en-passant square";
     } else if (RankOf(ep) == 6) {
       if (board[ep - 16] != kPawn) return "no Black pawn in front of the en-passant square";
     } else {
@@ -116,7 +119,8 @@ const char* CheckStructure(Recomputed* out) {
 
 // The sums and key against the recomputation and the recorded adjustments.
 const char* CheckSums(const Recomputed& r, const PositionCheck& check) {
-  if (r.unsupportedRights & check.checkedRights) return "a castling right without its king and rook at home";
+  if (r.unsupportedRights & check.checkedRights)
+    return "a castling right without its king and rook at home";
   for (Color c : {kBlack, kWhite}) {
     if (materialSum[c] != r.material[c] + check.materialAdjustment[c])
       return "materialSum differs from the recomputed material";
@@ -133,12 +137,15 @@ const char* CheckSums(const Recomputed& r, const PositionCheck& check) {
 // the castling incentive to the mover, the capture bonus off the victim.
 void AddMoveAdjustment(PositionCheck* check, const Move& move, Color mover, int sign) {
   if (move.kind & kindCastleShort) {
-    check->pstAdjustment[mover] = static_cast<i16>(check->pstAdjustment[mover] + sign * castlingIncentive);
+    check->pstAdjustment[mover] =
+        static_cast<i16>(check->pstAdjustment[mover] + sign * castlingIncentive);
   } else if (move.kind & kindCastleLong) {
-    check->pstAdjustment[mover] = static_cast<i16>(check->pstAdjustment[mover] + sign * (castlingIncentive / 2));
+    check->pstAdjustment[mover] =
+        static_cast<i16>(check->pstAdjustment[mover] + sign * (castlingIncentive / 2));
   }
   if ((move.kind & kindCapture) && !(move.kind & kindEnPassant)) {
-    check->pstAdjustment[!mover] = static_cast<i16>(check->pstAdjustment[!mover] - sign * captureBonus);
+    check->pstAdjustment[!mover] =
+        static_cast<i16>(check->pstAdjustment[!mover] - sign * captureBonus);
   }
   check->movedKey = !check->movedKey;
 }
@@ -172,7 +179,9 @@ void NoteMoveMade(PositionCheck* check) {
   AddMoveAdjustment(check, moveHistory[ply - 1], static_cast<Color>(!sideToMove), +1);
 }
 
-void NoteMoveUnmade(PositionCheck* check) { AddMoveAdjustment(check, moveHistory[ply], sideToMove, -1); }
+void NoteMoveUnmade(PositionCheck* check) {
+  AddMoveAdjustment(check, moveHistory[ply], sideToMove, -1);
+}
 
 const char* PositionFault(const PositionCheck& check) {
   Recomputed r{};
@@ -197,7 +206,8 @@ void AssertPositionAfterMake(const char* file, int line) {
 
 void AssertPositionAfterUnmake(const char* file, int line) {
   NoteMoveUnmade(&assertionCheck);
-  if (const char* fault = PositionFault(assertionCheck)) Fail("after UnmakeMove", fault, file, line);
+  if (const char* fault = PositionFault(assertionCheck))
+    Fail("after UnmakeMove", fault, file, line);
 }
 
 void AssertPositionValid(const char* file, int line) {

@@ -64,7 +64,8 @@ void AssertPositionValid(const char* file, int line);
 // build defines QUINTAR_ASSERT (CMake option QUINTAR_ASSERT).
 #ifdef QUINTAR_ASSERT
 #define QASSERT(condition) \
-  ((condition) ? (void)0 : ::quintar::AssertionFailed("assertion failed", #condition, __FILE__, __LINE__))
+  ((condition) ? (void)0   \
+               : ::quintar::AssertionFailed("assertion failed", #condition, __FILE__, __LINE__))
 #define QASSERT_POSITION_ADOPTED() ::quintar::AssertPositionAdopted(__FILE__, __LINE__)
 #define QASSERT_POSITION_AFTER_MAKE() ::quintar::AssertPositionAfterMake(__FILE__, __LINE__)
 #define QASSERT_POSITION_AFTER_UNMAKE() ::quintar::AssertPositionAfterUnmake(__FILE__, __LINE__)

@@ -25,11 +25,10 @@ char commandWord[kLineSize];
 int xboardMode = 0;
 int moveCount = 0;
 int gameInitialised = 0;
-int blackToMoveHint = 0;
 int bookthinkerMode = 0;
 int depthLimit = 96;
-
-std::FILE* inputStream = stdin;
+int analysisPending = 0;
+int searchAbandoned = 0;
 
 namespace {
 
@@ -89,7 +88,6 @@ void CommandGo() {
     InitializeEngine();
     gameInitialised = 1;
   }
-  if (blackToMoveHint) ApplyBlackToMoveHint();
   if (RefuseUnplayablePosition()) return;
   SetEngineColor(sideToMove);
   SetForceMode(0);
@@ -103,7 +101,8 @@ void CommandGo() {
 void CommandNew() {
   gameInitialised = 1;
   InitializeEngine();
-  SetForceMode(0);
+  // While analysing, the analysis goes on with the new game's position.
+  SetForceMode(analyzeMode ? 1 : 0);
   SetEngineColor(kBlack);
   moveCount = 0;
   if (icsMode) std::printf("tellics say Thanks for playing me!\n");
@@ -164,6 +163,7 @@ void CommandSt() {
   int seconds;
   if (ReadCommandNumbers(inputLine, &seconds, 1) != 1) return;
   moveTimeBudget = SaturateToInt(static_cast<i64>(seconds) * 1000);
+  fixedMoveTimeMs = moveTimeBudget;
 }
 
 void CommandUndo() {
@@ -184,21 +184,47 @@ void CommandName() {
   if (icsMode) std::printf("tellics say Quintar is playing %s\n", name);
 }
 
-void CommandAnalyze() {
-  SetForceMode(1);
-  moveTimeBudget = kAnalyzeBudget;
-  SetAnalyzeMode(1);
-  depthLimit = kAnalyzeDepth;
-  if (blackToMoveHint) ApplyBlackToMoveHint();
-  if (RefuseUnplayablePosition()) return;
-  ScalePieceSquareSources();
-  Move best{};
-  SearchRoot(kAnalyzeDepth, &best, &rootScore);
+void CommandTime() {
+  // A "time" without a number counts as an empty clock.
+  if (ReadCommandNumbers(inputLine, &clockTime, 1) != 1) clockTime = 0;
+  moveTimeBudget = BudgetFromClock(clockTime);
 }
 
-void CommandTime() {
-  if (ReadCommandNumbers(inputLine, &clockTime, 1) != 1) return;
-  moveTimeBudget = BudgetFromClock(clockTime);
+// A level ends the per-move time of "st".
+void CommandLevel() {
+  int level[3] = {levelMoves, clockTime, levelIncrement};
+  ReadCommandNumbers(inputLine, level, 3);
+  levelMoves = level[0];
+  clockTime = level[1];
+  levelIncrement = level[2];
+  fixedMoveTimeMs = -1;
+}
+
+// The first word of a line, compared with a command name.
+bool LineIs(const char* line, const char* name) {
+  char word[kLineSize] = "";
+  std::sscanf(line, "%255s", word);
+  return std::strcmp(word, name) == 0;
+}
+
+// Lines that ask for nothing to be done now: blank lines, and the status
+// request "." of a GUI during analysis.
+bool IsIdleLine(const char* line) {
+  char word[kLineSize] = "";
+  return std::sscanf(line, "%255s", word) != 1 || std::strcmp(word, ".") == 0;
+}
+
+// During analysis any line but "." and blank ones ends the search, and so
+// does the end of the input.
+void WatchInputDuringAnalysis() {
+  const int count = WaitingLineCount();
+  for (int i = 0; i < count; ++i) {
+    if (!IsIdleLine(WaitingLine(i))) {
+      RequestSearchStop();
+      return;
+    }
+  }
+  if (InputEnded()) RequestSearchStop();
 }
 
 // Carries out the line in inputLine (steps after the read).
@@ -237,14 +263,13 @@ void CarryOutLine() {
   } else if (Is("black")) {
     moveCount += 1;
     SetEngineColor(bookthinkerMode ? kBlack : kWhite);
-  } else if (Is("a2a3") && moveCount == 0) {
-    blackToMoveHint = 1;
   } else if (Is("force")) {
     StopPlaying();
   } else if (Is("draw")) {
     CommandDraw();
   } else if (Is("result")) {
-    SetEngineColor(kBlack);
+    // The game is over: the engine stops playing it.
+    StopPlaying();
   } else if (Is("st")) {
     CommandSt();
   } else if (Is("undo")) {
@@ -256,19 +281,17 @@ void CarryOutLine() {
   } else if (Is("name")) {
     CommandName();
   } else if (Is("analyze")) {
-    CommandAnalyze();
+    SetAnalyzeMode(1);
+    RunAnalysis();
   } else if (Is("time")) {
     CommandTime();
   } else if (Is("level")) {
-    int level[3] = {levelMoves, clockTime, levelIncrement};
-    ReadCommandNumbers(inputLine, level, 3);
-    levelMoves = level[0];
-    clockTime = level[1];
-    levelIncrement = level[2];
+    CommandLevel();
   } else if (Is("?")) {
-    StopPlaying();
-    SetMoveNowRequest(1);
-    RequestSearchStop();
+    // Move Now: a search that runs ends at once (see the search-time
+    // watch); with none running there is nothing to do.
+  } else if (Is(".") && analyzeMode) {
+    // A GUI's request for a status line during analysis: not answered.
   } else if (Is("otim")) {
     ReadCommandNumbers(inputLine, &opponentTime, 1);
   } else if (Is("post")) {
@@ -291,40 +314,68 @@ void CarryOutLine() {
 
 }  // namespace
 
-// One line of at most 255 characters (with its newline when it fits); a
-// longer line comes in pieces of 255.
-bool ReadInputLine(char* buffer) {
-  PrepareLineBuffer(buffer, kLineSize);
-  if (std::fgets(buffer, kLineSize, inputStream) == nullptr) {
-    buffer[0] = '\0';
-    return false;
-  }
-  // A NUL would cut every word short of what was sent ("e2<NUL>e4" read
-  // as "e2"): such a line is refused as a whole and read as empty.
-  if (LineHoldsNul(buffer, kLineSize)) {
-    std::printf("Error (NUL byte in input): line ignored\n");
-    std::strcpy(buffer, "\n");
-  }
-  return true;
-}
-
+// Analysis mode lasts until "exit": a line that changed the position (or
+// asked for anything but a status line) has the analysis run again.
 bool HandleInputLine() {
   if (!ReadInputLine(inputLine)) return false;
   CarryOutLine();
+  if (analyzeMode && !IsIdleLine(inputLine) && !LineIs(inputLine, "analyze")) {
+    analysisPending = 1;
+  }
   return true;
 }
 
+// A script's later lines do not interrupt: they come after the move.
+void WatchInputDuringGameSearch() {
+  if (!InputIsLive()) return;
+  const int count = WaitingLineCount();
+  for (int i = 0; i < count; ++i) {
+    const char* line = WaitingLine(i);
+    if (LineIs(line, "?")) {
+      RequestSearchStop();
+      return;
+    }
+    if (LineIs(line, "new") || LineIs(line, "force") || LineIs(line, "result") ||
+        LineIs(line, "quit")) {
+      RequestSearchStop();
+      searchAbandoned = 1;
+      return;
+    }
+  }
+}
+
+// The search of analyze mode: force mode, no time or depth limit but the
+// input, its own thinking output; the engine's move is never played.
+void RunAnalysis() {
+  analysisPending = 0;
+  SetForceMode(1);
+  moveTimeBudget = kAnalyzeBudget;
+  depthLimit = kAnalyzeDepth;
+  if (RefuseUnplayablePosition()) return;
+  ScalePieceSquareSources();
+  searchPollHook = WatchInputDuringAnalysis;
+  Move best{};
+  SearchRoot(kAnalyzeDepth, &best, &rootScore);
+  searchPollHook = nullptr;
+}
+
 // Before every line: when the engine is to move it plays its turn instead
-// of reading. Returns at end of input or when the turn ends the game.
+// of reading, and in analyze mode a changed position is analysed first.
+// Returns at end of input or when the turn ends the game.
 void CommandLoop() {
   SetForceMode(1);
   lastMoveScore = 0.0f;
   for (;;) {
-    if (engineColor == sideToMove && forceMode == 0) {
+    if (engineColor == sideToMove && forceMode == 0 && !searchAbandoned) {
       if (!EngineTurn()) return;
       continue;
     }
+    if (analyzeMode && analysisPending && forceMode) {
+      RunAnalysis();
+      continue;
+    }
     if (!HandleInputLine()) return;
+    searchAbandoned = 0;
   }
 }
 
@@ -334,10 +385,12 @@ void ResetCommandLoopState() {
   xboardMode = 0;
   moveCount = 0;
   gameInitialised = 0;
-  blackToMoveHint = 0;
   bookthinkerMode = 0;
   depthLimit = 96;
+  analysisPending = 0;
+  searchAbandoned = 0;
   inputStream = stdin;
+  ResetInput();
 }
 
 }  // namespace quintar

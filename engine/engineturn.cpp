@@ -10,6 +10,7 @@
 #include "engine/gamemanagement.h"
 #include "eval/evalparams.h"
 #include "search/rootsearch.h"
+#include "search/timecontrol.h"
 
 namespace quintar {
 
@@ -99,8 +100,9 @@ bool SearchRoot(i8 depth, Move* best, i16* score) {
   } else if (lastMoveScore == kMateAnnouncedScore || lastMoveScore == -kMateAnnouncedScore) {
     std::printf(sideToMove == kBlack ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
   }
+  // The engine stops playing; the next search (after an undo, say) is not
+  // cut short.
   SetEngineColor(kBlack);
-  SetMoveNowRequest(1);
   SetForceMode(1);
   return false;
 }
@@ -127,7 +129,13 @@ bool EngineTurn() {
   }
   PrepareEvaluation();
   Move best{};
+  searchAbandoned = 0;
+  searchPollHook = WatchInputDuringGameSearch;
   SearchRoot(static_cast<i8>(depthLimit), &best, &rootScore);
+  searchPollHook = nullptr;
+  // A new game, force mode, a result or quit arrived while thinking: no
+  // move is played, and the loop carries out the lines first.
+  if (searchAbandoned) return true;
   if (best.from == 0) {
     // No legal move (SearchRoot has written the result) or no depth
     // to search: either way the engine waits for commands.
@@ -159,7 +167,8 @@ bool FinishEngineTurn(const Move& best, i16 score) {
 
   FormatMoveText(best, commandWord);
   std::printf("move %s\n", EngineMoveText(best, commandWord));
-  std::printf("move count = %d\n", moveCount);
+  // A comment to the GUI: a line that begins with "move" is taken for a move.
+  std::printf("# move count = %d\n", moveCount);
   if (icsMode) std::printf("tellics whisper kibitz %s\n", commandWord);
   lastMoveScore = score;
   std::printf("\nbest move score = %0.2f\n", lastMoveScore / 100);

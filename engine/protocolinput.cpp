@@ -2,15 +2,10 @@
 
 #include <cctype>
 #include <climits>
-#include <cstring>
 
 namespace quintar {
 
 namespace {
-
-// The filler of a prepared line buffer: a read never leaves a newline
-// followed by a newline behind its terminator.
-constexpr char kFiller = '\n';
 
 bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -51,27 +46,6 @@ int SaturateToInt(i64 value) {
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;
   return static_cast<int>(value);
-}
-
-void PrepareLineBuffer(char* buffer, std::size_t size) { std::memset(buffer, kFiller, size); }
-
-// The read wrote its data and one terminator over the filler. The first
-// newline in the buffer is either the data's own newline, which the
-// terminator follows, or the first filler byte behind the terminator; so
-// the data ends there or one byte before it, and a full buffer without a
-// newline ends at its last byte.
-bool LineHoldsNul(const char* buffer, std::size_t size) {
-  const void* found = std::memchr(buffer, '\n', size);
-  std::size_t length = size - 1;
-  if (found != nullptr) {
-    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(found) - buffer);
-    if (at + 1 < size && buffer[at + 1] == '\0') {
-      length = at + 1;
-    } else {
-      length = at == 0 ? 0 : at - 1;
-    }
-  }
-  return std::memchr(buffer, '\0', length) != nullptr;
 }
 
 }  // namespace quintar

@@ -1,5 +1,5 @@
-// What the protocol's input may hold: numbers read without overflow, and
-// lines with a NUL byte refused before any command sees them.
+// What the protocol's input may hold: numbers read without overflow. (Lines
+// with a NUL byte are refused where lines are read, engine/inputlines.)
 #pragma once
 
 #include <cstddef>
@@ -17,14 +17,5 @@ int ReadCommandNumbers(const char* line, int* values, int count);
 
 // A 64-bit result brought into the int range.
 int SaturateToInt(i64 value);
-
-// Fills a line buffer of `size` bytes before a read, so that
-// LineHoldsNul can tell the read's own terminator from a NUL in the data.
-void PrepareLineBuffer(char* buffer, std::size_t size);
-
-// True when the line just read into a prepared buffer holds a NUL byte
-// before its end: the text a command would see stops short of what the
-// sender wrote.
-bool LineHoldsNul(const char* buffer, std::size_t size);
 
 }  // namespace quintar

@@ -57,6 +57,8 @@ void PrintUsage() {
   }
   std::printf("\nIn xboard: choose Quintar in Engine > Load Engine, or start\n");
   std::printf("  xboard -fcp quintar -fd %s\n", folder);
+  std::printf("GUIs that read only plain coordinate moves (PyChess): *plain_moves 1\n");
+  std::printf("in quintar.ini.\n");
   std::printf("\nMore in the manual page: man 6 quintar\n");
 }
 

@@ -35,6 +35,9 @@ namespace {
 // kDefaultCaptureBonus).
 constexpr int kSearchCaptureBonus = 40;
 
+// The source tables keep their board layout: 8 values per rank.
+// clang-format off
+
 // whitePawnEndgameSource, rank 8 first, files a to h.
 constexpr i16 kWhitePawnEndgameSource[64] = {
        0,    0,    0,    0,    0,    0,    0,    0,
@@ -178,6 +181,8 @@ constexpr i16 kBlackPawnSource[64] = {
       30,    0,   25,   20,   18,  -10,  -10,  -10,
        0,    0,   20,    6,    6,   30,   30,   30,
 };
+
+// clang-format on
 
 // Copies a table written rank 8 first into a square-indexed table.
 void LoadSource(i16* target, const i16* ranksFromTop) {

@@ -7,6 +7,7 @@
 #include "search/ordering.h"
 #include "search/output.h"
 #include "search/rootsearch.h"
+#include "search/timecontrol.h"
 #include "search/transposition.h"
 
 namespace quintar {
@@ -57,6 +58,7 @@ i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFl
   // 1. Stand pat from the evaluation (which also recognises mate and
   // stalemate and leaves the check and pin analysis for the generator).
   const i16 stand = StandPat(ttDepth, ttScore, ttFlag, ttSubtree);
+  CountNodeForPoll();
 
   // At the end of the per-ply stacks no move is made: the node is a leaf,
   // scored by its balance when it stands in check (the sentinel is no score).

@@ -81,7 +81,8 @@ void MoveToFront(Move* list, MoveNode** paths, int k) {
 bool RootSearch(i8 depth, Move* best, i16* score) {
   // 1-5. Clock and deadline, stop request, root side.
   searchStartMs = ReadClockMs();
-  searchDeadline = searchStartMs + moveTimeBudget;
+  searchDeadline = DeadlineForBudget(searchStartMs, moveTimeBudget);
+  pollCountdown = kPollInterval;
   ResetGeneratorStatistics();
   mateFound = 0;
   if (moveNowRequest) {
@@ -141,6 +142,7 @@ bool RootSearch(i8 depth, Move* best, i16* score) {
   // 16. No legal move: the game is over (the caller says how).
   if (n == 0) {
     *best = Move{};
+    QASSERT_POSITION();
     return false;
   }
 
@@ -150,9 +152,7 @@ bool RootSearch(i8 depth, Move* best, i16* score) {
     TtResult hit{};
     if (TtProbe(&hit)) {
       if (!StoredMoveFits(hit.move)) {
-        char text[8];
-        FormatMoveText(hit.move, text);
-        std::printf("Illegal move: %s\n", text);
+        PrintUnfitStoredMove(hit.move);
         illegalTtMoves = 1;
       } else if (ttMove == 1) {
         for (int k = 0; k < n; ++k) {
@@ -185,6 +185,10 @@ bool RootSearch(i8 depth, Move* best, i16* score) {
     for (int i = 0; i < n; ++i) {
       const Move move = list[i];
       const i8 childDepth = static_cast<i8>(d - 1);
+      // A search stopped inside this move (clock or input) has no value:
+      // the best move and score stay those found before it.
+      const u8 stoppedBefore = searchStop;
+      const i16 valueBefore = value;
       MakeMove(move);
       if (i == 0) {
         // The best move so far, in the aspiration window.
@@ -194,7 +198,7 @@ bool RootSearch(i8 depth, Move* best, i16* score) {
         lastValue = v;
         if (searchStop) {
           if (d == 1) value = 0;
-          ReportIteration(d, v, rootPaths[0]);
+          if (stoppedBefore) ReportIteration(d, v, rootPaths[0]);
         } else if (v >= b) {
           ReportIteration(d, v, rootPaths[0]);
           value = Negate(AlphaBeta(childDepth, Negate(kInfinity), Negate(v), &rootPaths[0]->next));
@@ -205,6 +209,7 @@ bool RootSearch(i8 depth, Move* best, i16* score) {
           value = v;
           ReportIteration(d, v, rootPaths[0]);
         }
+        if (searchStop && !stoppedBefore) value = d == 1 ? 0 : valueBefore;
       } else {
         // A null window around the best score; a move that beats it is
         // re-searched and becomes the first.
@@ -212,8 +217,12 @@ bool RootSearch(i8 depth, Move* best, i16* score) {
             Negate(AlphaBeta(childDepth, Negate(value + 1), Negate(value), &rootPaths[i]->next));
         lastValue = v;
         if (v > value && !searchStop) {
-          value = Negate(AlphaBeta(childDepth, Negate(kInfinity), Negate(v), &rootPaths[i]->next));
-          MoveToFront(list, rootPaths, i);
+          const i16 w =
+              Negate(AlphaBeta(childDepth, Negate(kInfinity), Negate(v), &rootPaths[i]->next));
+          if (!searchStop) {
+            value = w;
+            MoveToFront(list, rootPaths, i);
+          }
         }
       }
       UnmakeMove();

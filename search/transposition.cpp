@@ -163,14 +163,16 @@ void InitTranspositionTable() {
 }
 
 // Releases the previous block and allocates 2^nrTtBits entries with every
-// flag cleared (nrTtBits still holds the full number of bits here).
+// field cleared (nrTtBits still holds the full number of bits here). The
+// zeroed block comes from the system untouched, so a large table costs its
+// page faults during the search, which keeps to its clock, and not before
+// the first move (84 MB took up to half a second).
 void AllocateTranspositionTable() {
   std::free(transpositionTable);
   transpositionTable = nullptr;
   const std::size_t entries = std::size_t{1} << nrTtBits;
-  auto* block = static_cast<TtEntry*>(std::malloc(entries * sizeof(TtEntry)));
+  auto* block = static_cast<TtEntry*>(std::calloc(entries, sizeof(TtEntry)));
   if (block == nullptr) AllocationFailure();
-  for (std::size_t i = 0; i < entries; ++i) block[i].checkAndInfo = 0;
   transpositionTable = block;
 }
 

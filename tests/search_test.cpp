@@ -176,7 +176,8 @@ TEST(RootSearch, NoLegalMoveResults) {
     EXPECT_EQ(r.score, 123) << c.fen;
     EXPECT_EQ(forceMode, 1);
     EXPECT_EQ(engineColor, 0);
-    EXPECT_EQ(moveNowRequest, 1);
+    // The next search, after an undo say, is not cut short.
+    EXPECT_EQ(moveNowRequest, 0);
   }
 }
 
@@ -274,8 +275,9 @@ TEST(RootSearch, StoredMoveThatDoesNotFitIsReported) {
   const Move bogus{Sq("e4"), Sq("e5"), 0, 0, kindQuiet};
   TtStore(3, kTtFlagExact, bogus, 10, 100);
   const RootResult r = SearchToDepth(2);
-  EXPECT_TRUE(Contains(r.output, "Illegal move: " + TextOf(bogus) + "\n"));
-  EXPECT_TRUE(Contains(r.output, "Error (illegal moves): 1\n"));
+  EXPECT_TRUE(Contains(r.output, "# stored move does not fit the board: " + TextOf(bogus) + "\n"));
+  EXPECT_TRUE(Contains(r.output, "# stored moves rejected: 1\n"));
+  EXPECT_FALSE(Contains(r.output, "llegal"));
   EXPECT_NE(r.best.from, 0);
 }
 
@@ -524,7 +526,7 @@ TEST(AlphaBeta, ImplausibleTableMoveIsReportedAndIgnored) {
   BeginCapture();
   const i16 v = AlphaBeta(2, -kInfinity, kInfinity, &pv);
   const std::string out = EndCapture();
-  EXPECT_EQ(out, "Illegal move: " + text + "\nError (Illegal move): " + text + "\n");
+  EXPECT_EQ(out, "# stored move does not fit the board: " + text + "\n");
   EXPECT_EQ(illegalTtMoves, 1u);
   EXPECT_EQ(v, unaided);  // searched as after a miss
   FreePath(pv);

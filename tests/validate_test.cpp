@@ -35,9 +35,9 @@ const char* const kGameFens[] = {
 };
 
 // Random games (castling whenever possible) with the capture bonus and the
-// castling incentive at their playing values: after every make and unmake the validator finds nothing,
-// every unmake gives back the sums and key seen at that ply on the way
-// down, and the start position returns exactly.
+// castling incentive at their playing values: after every make and unmake the validator finds
+// nothing, every unmake gives back the sums and key seen at that ply on the way down, and the start
+// position returns exactly.
 TEST(MakeMove, RoundTripWithCaptureBonusAndCastlingIncentive) {
   constexpr int kMoves = 160;
   u32 seed = 11;
@@ -112,8 +112,10 @@ std::ostream& operator<<(std::ostream& out, const CorruptionCase& c) { return ou
 
 const CorruptionCase kCorruptions[] = {
     {"border_cell", [] { board[0] = kEmpty; }, "a border cell is not 0x80"},
-    {"unknown_code", [] { board[Sq("a4")] = kWhiteBit | kPawn | kKnight; }, "a square holds no piece code"},
-    {"stray_piece", [] { board[Sq("a4")] = kKnight; }, "pieceCount differs from the pieces on the board"},
+    {"unknown_code", [] { board[Sq("a4")] = kWhiteBit | kPawn | kKnight; },
+     "a square holds no piece code"},
+    {"stray_piece", [] { board[Sq("a4")] = kKnight; },
+     "pieceCount differs from the pieces on the board"},
     {"list_square",
      [] {
        board[Sq("a4")] = board[Sq("c3")];
@@ -123,7 +125,8 @@ const CorruptionCase kCorruptions[] = {
     {"index", [] { pieceIndex[Sq("c3")] = static_cast<u8>(pieceIndex[Sq("c3")] + 1); },
      "pieceIndex does not match the list"},
     {"king_square", [] { kingSquare[kBlack] = Sq("d8"); }, "kingSquare does not hold the king"},
-    {"material", [] { materialSum[kWhite] += 1; }, "materialSum differs from the recomputed material"},
+    {"material", [] { materialSum[kWhite] += 1; },
+     "materialSum differs from the recomputed material"},
     {"piece_square_sum", [] { pstSum[kBlack] = static_cast<i16>(pstSum[kBlack] - 1); },
      "pstSum differs from the recomputed piece-square sum"},
     {"key", [] { hashHistory[ply].high ^= 1; }, "the key differs from the recomputed key"},
@@ -144,7 +147,8 @@ const CorruptionCase kCorruptions[] = {
      "a castling right without its king and rook at home"},
     {"en_passant_square", [] { epSquareHistory[ply] = Sq("a6"); },
      "no Black pawn in front of the en-passant square"},
-    {"last_destination", [] { lastToSquare = Sq("e4"); }, "lastToSquare is not the last move's destination"},
+    {"last_destination", [] { lastToSquare = Sq("e4"); },
+     "lastToSquare is not the last move's destination"},
     {"record_length", [] { recordLength = static_cast<u16>(ply - 1); }, "recordLength below ply"},
 };
 
@@ -173,7 +177,9 @@ TEST_P(Validator, NamesTheCorruption) {
   EXPECT_STREQ(fault, c.fault);
 }
 
-std::string CorruptionName(const testing::TestParamInfo<CorruptionCase>& info) { return info.param.name; }
+std::string CorruptionName(const testing::TestParamInfo<CorruptionCase>& info) {
+  return info.param.name;
+}
 
 INSTANTIATE_TEST_SUITE_P(Corruptions, Validator, testing::ValuesIn(kCorruptions), CorruptionName);
 

@@ -49,8 +49,11 @@ struct CellFigures {
   u64 creditedNodes;  // nodes with BigAll's credit for stored subtrees
   u64 reads, hits, writes, collisions;
   double seconds;
-  int failedPosition;  // the position that could not be set up, or -1
+  int failedPosition;  // the position that could not be set up, or a code below
 };
+
+constexpr int kNoFailure = -1;
+constexpr int kPolicyNotTaken = -2;  // the table settings chose another policy
 
 struct Cell {
   Scheme scheme;
@@ -129,9 +132,9 @@ bool ApplyScheme(const Scheme& scheme, int sizeBits) {
 // and sums the engine's own counters.
 CellFigures SearchCell(const Scheme& scheme, int sizeBits, const StudyBench& bench, int depth) {
   CellFigures figures{};
-  figures.failedPosition = -1;
+  figures.failedPosition = kNoFailure;
   if (!ApplyScheme(scheme, sizeBits)) {
-    figures.failedPosition = 0;
+    figures.failedPosition = kPolicyNotTaken;
     return figures;
   }
   for (int i = 0; i < bench.count; ++i) {
@@ -286,14 +289,14 @@ bool RunCells(std::vector<Cell>* cells, const StudyBench& bench, const StudyOpti
     const bool collected = CollectChild(*it, status, &cell.figures);
     running.erase(it);
     progress.Clear();
-    if (!collected || cell.figures.failedPosition >= 0) {
-      if (collected) {
-        std::printf("tt-study: cannot set up %s under %s %d-level\n",
-                    bench.name(cell.figures.failedPosition), PolicyName(cell.scheme),
-                    cell.scheme.levels);
-      } else {
+    if (!collected || cell.figures.failedPosition != kNoFailure) {
+      if (!collected) {
         std::printf("tt-study: the search of %s %d-level at 2^%d entries failed\n",
                     PolicyName(cell.scheme), cell.scheme.levels, cell.sizeBits);
+      } else if (cell.figures.failedPosition == kPolicyNotTaken) {
+        std::printf("tt-study: the table did not take the policy %s\n", PolicyName(cell.scheme));
+      } else {
+        std::printf("tt-study: cannot set up %s\n", bench.name(cell.figures.failedPosition));
       }
       failed = true;
       continue;
