@@ -1,5 +1,6 @@
 #include "board/hashkeys.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -72,11 +73,16 @@ int CollectKeys(HashKey* all) {
   return n;
 }
 
+bool KeyBefore(const HashKey& a, const HashKey& b) {
+  return a.low != b.low ? a.low < b.low : a.high < b.high;
+}
+
+// `all` is sorted by KeyBefore: the key is unique when it is not zero and
+// exactly one entry equals it.
 bool IsUnique(const HashKey& key, const HashKey* all, int n) {
   if (key.low == 0 && key.high == 0) return false;
-  int equal = 0;
-  for (int i = 0; i < n; ++i) equal += SameKey(all[i], key) ? 1 : 0;
-  return equal == 1;
+  const auto range = std::equal_range(all, all + n, key, KeyBefore);
+  return range.second - range.first == 1;
 }
 
 }  // namespace
@@ -129,6 +135,7 @@ void FillHashKeys() {
 void CheckHashKeys() {
   static HashKey all[800];
   const int n = CollectKeys(all);
+  std::sort(all, all + n, KeyBefore);
   for (int file = 1; file <= 8; ++file) {
     for (int rank = 1; rank <= 8; ++rank) {
       for (int i = 0; i < 12; ++i) {

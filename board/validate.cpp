@@ -214,7 +214,7 @@ void AssertPositionAfterUnmake(const char* file, int line) {
 }
 
 void AssertPositionValid(const char* file, int line) {
-  if (const char* fault = PositionFault(assertionCheck)) Fail("", fault, file, line);
+  if (const char* fault = PositionFault(assertionCheck)) Fail("at this point", fault, file, line);
 }
 
 }  // namespace quintar

@@ -159,9 +159,7 @@ int WaitingLineCount() {
   return waitingCount;
 }
 
-const char* WaitingLine(int index) {
-  return waiting[(firstWaiting + index) % kMaxWaitingLines];
-}
+const char* WaitingLine(int index) { return waiting[(firstWaiting + index) % kMaxWaitingLines]; }
 
 bool InputIsLive() {
   if (inputStream != stdin) return false;
