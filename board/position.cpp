@@ -145,6 +145,7 @@ void AddCastlingRight(u8 right) {
 void SetEnPassantSquare(Square square) {
   epSquareHistory[ply] = square;
   XorInto(&hashHistory[ply], enPassantHashTable[FileOf(square)]);
+  QASSERT_POSITION_ADOPTED();
 }
 
 void SetUpSideToMove(Color side) {
