@@ -12,8 +12,9 @@ u16 pieceValue[128];
 int castlingIncentive = kDefaultCastlingIncentive;
 int captureBonus = kDefaultCaptureBonus;
 
-i16 pawnEvalTable[2][kSquareSlots], knightEvalTable[2][kSquareSlots], bishopEvalTable[2][kSquareSlots],
-    rookEvalTable[2][kSquareSlots], queenEvalTable[2][kSquareSlots], kingEvalTable[2][kSquareSlots];
+i16 pawnEvalTable[2][kSquareSlots], knightEvalTable[2][kSquareSlots],
+    bishopEvalTable[2][kSquareSlots], rookEvalTable[2][kSquareSlots],
+    queenEvalTable[2][kSquareSlots], kingEvalTable[2][kSquareSlots];
 
 namespace {
 
