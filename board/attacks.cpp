@@ -9,7 +9,7 @@ namespace quintar {
 
 u8 timesInCheck = 0;
 Checker checkers[2];
-i16 pinDirection[153];
+i16 pinDirection[kSquareSlots];
 
 void ResetAttackState() {
   timesInCheck = 0;

@@ -4,10 +4,12 @@
 #include <cstring>
 
 #include "board/attacks.h"
+#include "board/console.h"
 #include "board/evasions.h"
 #include "board/geometry.h"
 #include "board/position.h"
 #include "board/movelist.h"
+#include "board/moverules.h"
 
 namespace quintar {
 
@@ -65,12 +67,6 @@ inline Move* GenerateKnightMoves(Square from, Color side, Move* out) {
   return out;
 }
 
-// True when a king step to t is blocked by the checking lines (saves the
-// attack test only).
-inline bool AlongCheckLine(int step, i16 c1, i16 c2) {
-  return step == c1 || step == c2 || -step == c1 || -step == c2;
-}
-
 // The captures of a pawn of side s on `from` with pin line `pin`, the
 // en-passant square `ep` of this ply: en passant (when legal), promotion
 // captures from the seventh rank, ordinary captures, in capture-direction
@@ -85,7 +81,7 @@ inline Move* PawnCaptures(Square from, Color s, i16 pin, Square ep, Move* out) {
     const Piece target = board[t];
     if (t == ep) {
       if (EnPassantIsLegal(from, t)) {
-        const Square victim = s == kWhite ? static_cast<Square>(t - 16) : static_cast<Square>(t + 16);
+        const Square victim = static_cast<Square>(t - PawnForward(s));
         out = AddMove(out, from, t, board[victim], 0, kindEnPassant | kindCapture);
       }
     } else if (IsEnemyPiece(target, s)) {
@@ -103,7 +99,7 @@ inline Move* PawnCaptures(Square from, Color s, i16 pin, Square ep, Move* out) {
 // when its pin allows, then its captures.
 inline Move* PawnMoves(Square from, Color s, Square ep, Move* out) {
   const i16 pin = pinDirection[from];
-  if (pin == 0 || pin == 16 || pin == -16) {
+  if (PinAllowsLine(pin, kRankStep)) {
     const Square t1 = pawnPushTargets[s][from][0];
     if (board[t1] == kEmpty) {
       if (PawnOnSeventhRank(s, from)) {
@@ -139,7 +135,7 @@ u8 FinishMoveList(Move* buffer, int count, Move** list) {
 bool EnPassantIsLegal(Square from, Square to) {
   const Color s = sideToMove;
   const Square k = kingSquare[s];
-  const Square captured = s == kWhite ? static_cast<Square>(to - 16) : static_cast<Square>(to + 16);
+  const Square captured = static_cast<Square>(to - PawnForward(s));
   const Piece ownPawn = board[from];
   const Piece enemyPawn = board[captured];
 
@@ -192,48 +188,20 @@ Move* GeneratePawnCaptureMoves(Square from, Move* out) {
 // with the king lifted off the board, then castling when not in check.
 Move* GenerateKingMoves(Square king, Move* out) {
   const Color s = sideToMove;
-  const Color e = !s;
-  const i16 c1 = checkers[0].direction;
-  const i16 c2 = checkers[1].direction;
   board[kingSquare[s]] = kEmpty;
   for (int pass = 0; pass < 2; ++pass) {
     for (int i = 0; i < 4; ++i) {
       const int step = pass == 0 ? straightDirections[i] : diagonalDirections[i];
       const Square t = pass == 0 ? rookRays[king][i][0] : bishopRays[king][i][0];
-      if (t == 0) continue;
+      if (t == 0 || !KingStepAllowed(s, t, step)) continue;
       const Piece target = board[t];
-      if (target == kEmpty) {
-        if (!AlongCheckLine(step, c1, c2) && !IsSquareAttacked(t, e)) {
-          out = AddMove(out, king, t, 0, 0, kindQuiet);
-        }
-      } else if (IsEnemyPiece(target, s)) {
-        if (-step != c1 && -step != c2 && !IsSquareAttacked(t, e)) {
-          out = AddMove(out, king, t, target, 0, kindCapture);
-        }
-      }
+      out = AddMove(out, king, t, target, 0, target == kEmpty ? kindQuiet : kindCapture);
     }
   }
   if (timesInCheck == 0) {
-    const u8 rights = castlingHistory[ply];
-    if (s == kWhite) {
-      if ((rights & kWhiteShortRight) && board[kF1] == kEmpty && board[kG1] == kEmpty &&
-          !IsSquareAttacked(kF1, e) && !IsSquareAttacked(kG1, e)) {
-        out = AddMove(out, kE1, kG1, 0, 0, kindCastleShort);
-      }
-      if ((rights & kWhiteLongRight) && board[kD1] == kEmpty && board[kC1] == kEmpty &&
-          board[kB1] == kEmpty && !IsSquareAttacked(kD1, e) && !IsSquareAttacked(kC1, e)) {
-        out = AddMove(out, kE1, kC1, 0, 0, kindCastleLong);
-      }
-    } else {
-      if ((rights & kBlackShortRight) && board[kF8] == kEmpty && board[kG8] == kEmpty &&
-          !IsSquareAttacked(kF8, e) && !IsSquareAttacked(kG8, e)) {
-        out = AddMove(out, kE8, kG8, 0, 0, kindCastleShort);
-      }
-      if ((rights & kBlackLongRight) && board[kD8] == kEmpty && board[kC8] == kEmpty &&
-          board[kB8] == kEmpty && !IsSquareAttacked(kD8, e) && !IsSquareAttacked(kC8, e)) {
-        out = AddMove(out, kE8, kC8, 0, 0, kindCastleLong);
-      }
-    }
+    const Square home = s == kWhite ? kE1 : kE8;
+    if (CastlingAllowed(s, false)) out = AddMove(out, home, s == kWhite ? kG1 : kG8, 0, 0, kindCastleShort);
+    if (CastlingAllowed(s, true)) out = AddMove(out, home, s == kWhite ? kC1 : kC8, 0, 0, kindCastleLong);
   }
   board[kingSquare[s]] = static_cast<Piece>(s | kKing);
   return out;
@@ -246,7 +214,7 @@ void GenerateMoves(Move** list, u8* count) {
   *count = 0;
   FindChecksAndPins();
   if (timesInCheck > 2) {
-    std::printf("Error (times in check): %d\n", timesInCheck);
+    Print("Error (times in check): %d\n", timesInCheck);
     return;
   }
   Move* out = buffer;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "board/console.h"
+
 namespace quintar {
 
 u16 allocatedMoveLists = 0;
@@ -13,7 +15,7 @@ u16 allocatedMoveLists = 0;
 void ResetMoveListCounter() { allocatedMoveLists = 0; }
 
 void AllocationFailure() {
-  std::printf("ERROR: malloc van ptr mislukt\n");
+  Print("ERROR: malloc van ptr mislukt\n");
   std::exit(0);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "board/attacks.h"
+#include "board/console.h"
 #include "board/evasions.h"
 #include "board/geometry.h"
 #include "board/movegen.h"
@@ -65,7 +66,7 @@ inline Move* GenerateKnightCaptures(Square from, Color s, Move* out) {
 Move* GeneratePawnCaptures(Square from, Move* out) {
   const Color s = sideToMove;
   const i16 pin = pinDirection[from];
-  if (PawnOnSeventhRank(s, from) && (pin == 0 || pin == 16 || pin == -16)) {
+  if (PawnOnSeventhRank(s, from) && PinAllowsLine(pin, kRankStep)) {
     const Square t1 = pawnPushTargets[s][from][0];
     if (board[t1] == kEmpty) out = AddPromotions(out, s, from, t1, 0, kindPromotion);
   }
@@ -80,7 +81,7 @@ void GenerateQuiescenceMoves(Move** list, u8* count) {
   *count = 0;
   const Color s = sideToMove;
   if (timesInCheck > 2) {
-    std::printf("Error (times in check): %d\n", timesInCheck);
+    Print("Error (times in check): %d\n", timesInCheck);
   } else if (timesInCheck > 0) {
     out = GenerateEvasions(out);
   } else {

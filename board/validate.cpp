@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "board/console.h"
 #include "board/hashkeys.h"
 #include "board/position.h"
 #include "board/material.h"
@@ -11,6 +12,8 @@
 namespace quintar {
 
 PositionCheck assertionCheck{};
+
+void ResetValidationState() { assertionCheck = PositionCheck{}; }
 
 namespace {
 
@@ -190,7 +193,7 @@ const char* PositionFault(const PositionCheck& check) {
 }
 
 void AssertionFailed(const char* what, const char* detail, const char* file, int line) {
-  std::printf("ERROR: %s: %s (%s:%d)\n", what, detail, file, line);
+  Print("ERROR: %s: %s (%s:%d)\n", what, detail, file, line);
   std::fflush(stdout);
   std::abort();
 }
@@ -211,7 +214,7 @@ void AssertPositionAfterUnmake(const char* file, int line) {
 }
 
 void AssertPositionValid(const char* file, int line) {
-  if (const char* fault = PositionFault(assertionCheck)) Fail("", fault, file, line);
+  if (const char* fault = PositionFault(assertionCheck)) Fail("at this point", fault, file, line);
 }
 
 }  // namespace quintar

@@ -33,6 +33,9 @@ struct PositionCheck {
 // operations (written only by AssertPosition... below).
 extern PositionCheck assertionCheck;
 
+// An empty record, as at process start.
+void ResetValidationState();
+
 // Takes the current position as the reference: its sums' adjustments and
 // key parity are recorded, the rest is checked. Returns the first fault
 // found (see PositionFault), or nullptr.

@@ -3,6 +3,8 @@
 // each kind of corruption.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -196,6 +198,26 @@ TEST(Validator, LearnsTheKeyParityOfTheSetUp) {
     EXPECT_EQ(PositionFault(check), nullptr) << fen;
   }
 }
+
+#ifdef QUINTAR_ASSERT
+// In the assertion build the move maker checks every move it makes: a
+// corrupted sum ends the process at the next make (the fault is printed on
+// standard output, so only the signal is tested here).
+TEST(ValidatorDeathTest, TheMoveMakerStopsOnACorruptedPosition) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  LoadFen("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
+  const Move move = FindMove("e2e4");
+  MakeMove(move);
+  UnmakeMove();
+  EXPECT_EXIT(
+      {
+        materialSum[kWhite] += 1;
+        MakeMove(move);
+        std::exit(0);
+      },
+      testing::KilledBySignal(SIGABRT), "");
+}
+#endif
 
 }  // namespace
 }  // namespace quintar
