@@ -83,7 +83,9 @@ std::string Unreachable() {
   for (int file = 1; file <= 8; ++file) {
     for (int rank : {1, 8}) {
       const Square s = MakeSquare(file, rank);
-      if (board[s] & kPawn) return "a pawn stands on " + SquareName(s) + ", on the first or last rank";
+      if (board[s] & kPawn) {
+        return "a pawn stands on " + SquareName(s) + ", on the first or last rank";
+      }
     }
   }
   const RightHome homes[] = {
@@ -108,8 +110,7 @@ std::string Unreachable() {
     const int epRank = mover == kWhite ? 3 : 6;
     if (RankOf(ep) != epRank) {
       return "en-passant square " + SquareName(ep) + " is not on the " +
-             (epRank == 3 ? "third" : "sixth") + " rank with " + ColorName(sideToMove) +
-             " to move";
+             (epRank == 3 ? "third" : "sixth") + " rank with " + ColorName(sideToMove) + " to move";
     }
     if (board[ep + step] != static_cast<Piece>(kPawn | mover) || board[ep] != kEmpty ||
         board[ep - step] != kEmpty) {
