@@ -10,8 +10,8 @@
 #include <string>
 
 #include "board/hashkeys.h"
-#include "board/material.h"
 #include "board/makemove.h"
+#include "board/material.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/validate.h"
