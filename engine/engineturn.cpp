@@ -106,8 +106,7 @@ bool SearchRoot(i8 depth, Move* best, i16* score) {
   }
   // The engine stops playing; the next search (after an undo, say) is not
   // cut short.
-  SetEngineColor(kBlack);
-  SetForceMode(1);
+  StopPlaying();
   return false;
 }
 

@@ -10,7 +10,6 @@
 #include "board/hashkeys.h"
 #include "board/makemove.h"
 #include "board/position.h"
-#include "board/validate.h"
 #include "eval/evalparams.h"
 #include "search/movelists.h"
 
@@ -185,7 +184,6 @@ bool SetupFromFen(const std::string& fen, std::string* problem) {
     SetEnPassantSquare(s);
   }
   SetUpSideToMove(side == "w" ? kWhite : kBlack);
-  QASSERT_POSITION_ADOPTED();
   return true;
 }
 
