@@ -268,12 +268,11 @@ i16 AlphaBeta(i8 depth, i16 alpha, i16 beta, MoveNode** pv) {
 
     // 11. The generated moves, best first from the heap.
     const int n = count;
-    if (n > 3) {
-      for (int k = n / 2 - 1; k >= 1; --k) SiftMoveHeap(list, k, n - 1);
-    }
+    u32 heap[kMaxMoveCount];
+    BuildKeyedHeap(list, n, heap);
     for (int j = n - 1; j >= 0; --j) {
-      if (j > 0) SiftMoveHeap(list, 0, j);
-      const Move candidate = list[0];
+      if (j > 0) SiftKeyedHeap(list, heap, 0, j);
+      const Move candidate = list[HeapIndex(heap[0])];
       const bool alreadySearched = (refutationSearched && SameMove(candidate, refutation)) ||
                                    (tableMoveSearched && SameMove(candidate, tableMove));
       if (!alreadySearched) {
@@ -304,7 +303,7 @@ i16 AlphaBeta(i8 depth, i16 alpha, i16 beta, MoveNode** pv) {
           if (best > alpha) alpha = best;
         }
       }
-      if (j > 0) list[0] = list[j];
+      if (j > 0) heap[0] = heap[j];
     }
 
     // 12. Done with the list.

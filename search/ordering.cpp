@@ -76,6 +76,49 @@ void SiftMoveHeap(Move* list, int r, int last) {
   list[r] = x;
 }
 
+namespace {
+
+// The static part of CompareMoves: a reply on the last square first, then
+// (for other moves) the promotion and the victim, then the smaller mover.
+// Piece codes fit in 7 bits and promotion codes in 6.
+inline u32 StaticOrderKey(const Move& m, Square last) {
+  const u32 mover = 0x7F - (board[m.from] & 0x7F);
+  if (m.to == last) return 1u << 20 | mover;
+  return static_cast<u32>(m.promotion & 0x3F) << 14 | static_cast<u32>(m.captured & 0x7F) << 7 | mover;
+}
+
+// Entry a is better than entry b.
+inline bool BetterEntry(const Move* list, const u16 (*history)[153], u32 a, u32 b) {
+  const u32 keyA = a >> kHeapIndexBits;
+  const u32 keyB = b >> kHeapIndexBits;
+  if (keyA != keyB) return keyA > keyB;
+  const Move& ma = list[HeapIndex(a)];
+  const Move& mb = list[HeapIndex(b)];
+  return history[ma.from][ma.to] > history[mb.from][mb.to];
+}
+
+}  // namespace
+
+void SiftKeyedHeap(const Move* list, u32* heap, int r, int last) {
+  const u16 (*history)[153] = historyTable[sideToMove];
+  const u32 x = heap[r];
+  for (;;) {
+    int c = 2 * r + 1;
+    if (c > last) break;
+    if (c < last && BetterEntry(list, history, heap[c + 1], heap[c])) ++c;
+    if (!BetterEntry(list, history, heap[c], x)) break;
+    heap[r] = heap[c];
+    r = c;
+  }
+  heap[r] = x;
+}
+
+void BuildKeyedHeap(const Move* list, int n, u32* heap) {
+  const Square last = lastToSquare;
+  for (int i = 0; i < n; ++i) heap[i] = StaticOrderKey(list[i], last) << kHeapIndexBits | static_cast<u32>(i);
+  for (int k = n / 2 - 1; k >= 1; --k) SiftKeyedHeap(list, heap, k, n - 1);
+}
+
 void ClearHistory() { std::memset(historyTable, 0, sizeof historyTable); }
 
 // Adds 2^depth to the counter of a move without the capture bit; the sum

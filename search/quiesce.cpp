@@ -1,6 +1,7 @@
 #include "search/quiesce.h"
 
 #include "board/makemove.h"
+#include "board/movegen.h"
 #include "board/position.h"
 #include "board/quiescegen.h"
 #include "eval/evaluate.h"
@@ -82,12 +83,11 @@ i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFl
 
   // 6. The other moves, best first from the heap.
   const int n = count;
-  if (n > 3) {
-    for (int k = n / 2 - 1; k >= 1; --k) SiftMoveHeap(list, k, n - 1);
-  }
+  u32 heap[kMaxMoveCount];
+  BuildKeyedHeap(list, n, heap);
   for (int j = n - 1; j >= 0; --j) {
-    if (j > 0) SiftMoveHeap(list, 0, j);
-    const Move candidate = list[0];
+    if (j > 0) SiftKeyedHeap(list, heap, 0, j);
+    const Move candidate = list[HeapIndex(heap[0])];
     if (!(refutationSearched && SameMove(candidate, refutation))) {
       MoveNode* line = nullptr;
       MakeMove(candidate);
@@ -106,7 +106,7 @@ i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFl
         FreePath(line);
       }
     }
-    if (j > 0) list[0] = list[j];
+    if (j > 0) heap[0] = heap[j];
   }
 
   // 7. Done with the list.
