@@ -1,7 +1,6 @@
 #include "board/movegen.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "board/attacks.h"
 #include "board/evasions.h"
@@ -51,11 +50,7 @@ Move* PieceListMoves(Move* out) {
 
 u8 FinishMoveList(Move* buffer, int count, Move** list) {
   if (count > kMaxMoveCount) count = kMaxMoveCount;
-  if (count > 0) {
-    Move* block = AllocateMoveList(count);
-    std::memcpy(block, buffer, sizeof(Move) * count);
-    *list = block;
-  }
+  CloseMoveList(buffer, count, list);
   ++generatorCalls;
   movesGenerated += count;
   return static_cast<u8>(count);
@@ -159,13 +154,13 @@ Move* GenerateKingMoves(Square king, Move* out) {
 // Every legal move of the side to move, in piece-list order when not in
 // check, as evasions in check.
 void GenerateMoves(Move** list, u8* count) {
-  Move buffer[kGeneratorCapacity];
   *count = 0;
   FindChecksAndPins();
   if (timesInCheck > 2) {
     std::printf("Error (times in check): %d\n", timesInCheck);
     return;
   }
+  Move* const buffer = OpenMoveList();
   Move* out = buffer;
   if (timesInCheck > 0) out = GenerateEvasions(out);
   else out = sideToMove == kWhite ? PieceListMoves<kWhite>(out) : PieceListMoves<kBlack>(out);

@@ -38,9 +38,10 @@ inline Move* AddPromotions(Move* out, Color side, u16 from, u16 to, u8 captured,
   return out + 4;
 }
 
-// Hands the `count` records written at `buffer` to the caller as a counted
-// MoveList (when count > 0; at most kMaxMoveCount of them) and updates the
-// statistics; returns the count handed out.
+// Hands the `count` records written into the open list `buffer` to the
+// caller as a counted MoveList (when count > 0; at most kMaxMoveCount of
+// them), or gives the block back, and updates the statistics; returns the
+// count handed out.
 u8 FinishMoveList(Move* buffer, int count, Move** list);
 
 // All legal moves of the side to move. Leaves *list untouched when none.

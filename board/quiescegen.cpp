@@ -8,6 +8,7 @@
 #include "board/geometry.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "search/movelists.h"
 
 namespace quintar {
 
@@ -59,7 +60,7 @@ Move* PieceListCaptures(Move* out) {
 // Captures and step promotions of the side to move, or all its evasions in
 // check; uses the check and pin analysis the evaluation left in place.
 void GenerateQuiescenceMoves(Move** list, u8* count) {
-  Move buffer[kGeneratorCapacity];
+  Move* const buffer = OpenMoveList();
   Move* out = buffer;
   *count = 0;
   if (timesInCheck > 2) {

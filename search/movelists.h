@@ -16,9 +16,14 @@ struct MoveNode {
 extern u16 allocatedMoveLists;
 extern u16 allocatedPathMoves;
 
-// Allocates an exact-size block for `count` moves (count >= 1) and counts
-// it; ends the process with the allocation message on failure.
-Move* AllocateMoveList(int count);
+// A block with room for kGeneratorCapacity moves for a generator to write
+// into, not yet counted; ends the process with the allocation message on
+// failure. Blocks and path nodes are reused from free lists, so a search
+// allocates only while it reaches deeper than before.
+Move* OpenMoveList();
+// Hands an open block with `count` moves to the caller as a counted
+// MoveList in *list, or takes it back when count is 0 (*list untouched).
+void CloseMoveList(Move* block, int count, Move** list);
 // Frees a block handed out by a generator.
 void FreeMoveList(Move* list);
 
