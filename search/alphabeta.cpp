@@ -69,7 +69,7 @@ void ClearQuiescenceMark(MoveNode* node) {
 // Makes the move, searches it with the window (alpha, beta) seen from the
 // child, takes it back and returns its value from this node's side.
 i16 SearchChild(const Move& move, i8 childDepth, i16 alpha, i16 beta, MoveNode** line) {
-  MakeMove(move);
+  TtPrefetch(MakeMove(move));
   const i16 v = Negate(AlphaBeta(childDepth, Negate(beta), Negate(alpha), line));
   UnmakeMove();
   return v;
@@ -81,7 +81,7 @@ i16 SearchChild(const Move& move, i8 childDepth, i16 alpha, i16 beta, MoveNode**
 // move improves and its value in *value.
 bool TestMove(const Move& move, i8 childDepth, i16 alpha, i16 beta, i16 best, MoveNode** pv,
               i16* value) {
-  MakeMove(move);
+  TtPrefetch(MakeMove(move));
   MoveNode* line = nullptr;
   const i16 w = AlphaBeta(childDepth, Negate(alpha + 1), Negate(alpha), &line);
   bool improves = false;

@@ -60,7 +60,7 @@ i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFl
   if (ref == 1 && *pv != nullptr) {
     MoveNode* first = *pv;
     refutation = first->move;
-    MakeMove(refutation);
+    TtPrefetch(MakeMove(refutation));
     const i16 v = static_cast<i16>(-Quiesce(static_cast<i16>(-beta), static_cast<i16>(-alpha),
                                             &first->next, kTtProbeHere, 0, 0, 0));
     UnmakeMove();
@@ -90,7 +90,7 @@ i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFl
     const Move candidate = list[HeapIndex(heap[0])];
     if (!(refutationSearched && SameMove(candidate, refutation))) {
       MoveNode* line = nullptr;
-      MakeMove(candidate);
+      TtPrefetch(MakeMove(candidate));
       const i16 v = static_cast<i16>(-Quiesce(static_cast<i16>(-beta), static_cast<i16>(-alpha),
                                               &line, kTtProbeHere, 0, 0, 0));
       UnmakeMove();
