@@ -36,6 +36,7 @@ extern u8 castlingHistory[kStackSize];
 extern Square epSquareHistory[kStackSize];
 extern u16 lastIrreversibleHistory[kStackSize];
 extern Move moveHistory[kStackSize];
+// Read through MoveTextAt (board/makemove.h), which fills an entry in.
 extern char moveTextHistory[kStackSize][8];
 
 // First occupied square of a 0-terminated ray, or 0.

@@ -170,7 +170,7 @@ void UndoMoves(const char* word) {
     const bool blacksMove = whiteStarted ? p % 2 == 0 : p % 2 == 1;
     std::printf("Undoing move %d.", number);
     if (blacksMove) std::printf("..");
-    std::printf("%s\n", moveTextHistory[p - 1]);
+    std::printf("%s\n", MoveTextAt(p - 1));
     UnmakeMove();
   }
 }
