@@ -268,10 +268,10 @@ i16 AlphaBeta(i8 depth, i16 alpha, i16 beta, MoveNode** pv) {
 
     // 11. The generated moves, best first from the heap.
     const int n = count;
-    u32 heap[kMaxMoveCount];
+    HeapEntry heap[kMaxMoveCount];
     BuildKeyedHeap(list, n, heap);
     for (int j = n - 1; j >= 0; --j) {
-      if (j > 0) SiftKeyedHeap(list, heap, 0, j);
+      if (j > 0) SiftKeyedHeap(heap, 0, j);
       const Move candidate = list[HeapIndex(heap[0])];
       const bool alreadySearched = (refutationSearched && SameMove(candidate, refutation)) ||
                                    (tableMoveSearched && SameMove(candidate, tableMove));

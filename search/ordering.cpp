@@ -87,36 +87,39 @@ inline u32 StaticOrderKey(const Move& m, Square last) {
   return static_cast<u32>(m.promotion & 0x3F) << 14 | static_cast<u32>(m.captured & 0x7F) << 7 | mover;
 }
 
-// Entry a is better than entry b.
-inline bool BetterEntry(const Move* list, const u16 (*history)[153], u32 a, u32 b) {
-  const u32 keyA = a >> kHeapIndexBits;
-  const u32 keyB = b >> kHeapIndexBits;
+// Entry a is better than entry b; `history` is the side to move's half of
+// historyTable seen as one row.
+inline bool BetterEntry(const u16* history, HeapEntry a, HeapEntry b) {
+  const u32 keyA = static_cast<u32>(a >> 32);
+  const u32 keyB = static_cast<u32>(b >> 32);
   if (keyA != keyB) return keyA > keyB;
-  const Move& ma = list[HeapIndex(a)];
-  const Move& mb = list[HeapIndex(b)];
-  return history[ma.from][ma.to] > history[mb.from][mb.to];
+  return history[(a >> 8) & 0xFFFF] > history[(b >> 8) & 0xFFFF];
 }
 
 }  // namespace
 
-void SiftKeyedHeap(const Move* list, u32* heap, int r, int last) {
-  const u16 (*history)[153] = historyTable[sideToMove];
-  const u32 x = heap[r];
+void SiftKeyedHeap(HeapEntry* heap, int r, int last) {
+  const u16* history = &historyTable[sideToMove][0][0];
+  const HeapEntry x = heap[r];
   for (;;) {
     int c = 2 * r + 1;
     if (c > last) break;
-    if (c < last && BetterEntry(list, history, heap[c + 1], heap[c])) ++c;
-    if (!BetterEntry(list, history, heap[c], x)) break;
+    if (c < last && BetterEntry(history, heap[c + 1], heap[c])) ++c;
+    if (!BetterEntry(history, heap[c], x)) break;
     heap[r] = heap[c];
     r = c;
   }
   heap[r] = x;
 }
 
-void BuildKeyedHeap(const Move* list, int n, u32* heap) {
+void BuildKeyedHeap(const Move* list, int n, HeapEntry* heap) {
   const Square last = lastToSquare;
-  for (int i = 0; i < n; ++i) heap[i] = StaticOrderKey(list[i], last) << kHeapIndexBits | static_cast<u32>(i);
-  for (int k = n / 2 - 1; k >= 1; --k) SiftKeyedHeap(list, heap, k, n - 1);
+  for (int i = 0; i < n; ++i) {
+    const Move& m = list[i];
+    const u32 historySlot = static_cast<u32>(m.from) * 153 + m.to;
+    heap[i] = static_cast<HeapEntry>(StaticOrderKey(m, last)) << 32 | historySlot << 8 | static_cast<u32>(i);
+  }
+  for (int k = n / 2 - 1; k >= 1; --k) SiftKeyedHeap(heap, k, n - 1);
 }
 
 void ClearHistory() { std::memset(historyTable, 0, sizeof historyTable); }

@@ -83,10 +83,10 @@ i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFl
 
   // 6. The other moves, best first from the heap.
   const int n = count;
-  u32 heap[kMaxMoveCount];
+  HeapEntry heap[kMaxMoveCount];
   BuildKeyedHeap(list, n, heap);
   for (int j = n - 1; j >= 0; --j) {
-    if (j > 0) SiftKeyedHeap(list, heap, 0, j);
+    if (j > 0) SiftKeyedHeap(heap, 0, j);
     const Move candidate = list[HeapIndex(heap[0])];
     if (!(refutationSearched && SameMove(candidate, refutation))) {
       MoveNode* line = nullptr;
