@@ -1,5 +1,7 @@
 #include "board/attacks.h"
 
+#include <bit>
+
 
 #include "board/geometry.h"
 #include "board/position.h"
@@ -86,10 +88,10 @@ void FindChecksAndPins() {
   int sliderCount = 0;
   const Color o = !s;
   const PieceEntry* enemies = pieceList[o];
-  for (int i = 0, count = pieceCount[o]; i < count; ++i) {
-    const Piece p = enemies[i].piece;
-    if (!(p & (kDiagonalSliders | kStraightSliders))) continue;
-    const Square q = enemies[i].square;
+  for (u16 slots = sliderSlots[o]; slots != 0; slots &= static_cast<u16>(slots - 1)) {
+    const PieceEntry& enemy = enemies[std::countr_zero(slots)];
+    const Piece p = enemy.piece;
+    const Square q = enemy.square;
     const int offset = kLineBias + q - k;
     if (!(kLines.attackers[offset] & p & (kDiagonalSliders | kStraightSliders))) continue;
     const int step = kLines.step[offset];
@@ -135,11 +137,12 @@ bool IsSquareAttacked(Square target, Color by) {
     return true;
   }
   const u8* attackers = kLines.attackers + kLineBias + target;
-  const PieceEntry* entry = pieceList[by];
-  for (const PieceEntry* end = entry + pieceCount[by]; entry != end; ++entry) {
-    const Piece p = entry->piece;
-    const Square from = entry->square;
-    if (!(attackers[-from] & p)) continue;  // pawns have no entry here
+  const PieceEntry* pieces = pieceList[by];
+  for (u16 slots = nonPawnSlots[by]; slots != 0; slots &= static_cast<u16>(slots - 1)) {
+    const PieceEntry& entry = pieces[std::countr_zero(slots)];
+    const Piece p = entry.piece;
+    const Square from = entry.square;
+    if (!(attackers[-from] & p)) continue;
     if (p & (kKnight | kKing)) return true;
     const int step = kLines.step[kLineBias + target - from];
     int t = from + step;

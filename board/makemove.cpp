@@ -50,12 +50,32 @@ inline void RemoveFromList(Color c, Square square) {
   const u8 slot = pieceIndex[square];
   pieceList[c][slot] = pieceList[c][last];
   pieceIndex[pieceList[c][slot].square] = slot;
+  // The slot bits follow the entry that moved (none when the last slot
+  // itself was removed).
+  const u16 lastBit = static_cast<u16>(1u << last);
+  const u16 slotBit = static_cast<u16>(1u << slot);
+  const u16 keep = static_cast<u16>(~(lastBit | slotBit));
+  const u16 nonPawnMoved = (slot != last && (nonPawnSlots[c] & lastBit)) ? slotBit : 0;
+  const u16 sliderMoved = (slot != last && (sliderSlots[c] & lastBit)) ? slotBit : 0;
+  nonPawnSlots[c] = static_cast<u16>((nonPawnSlots[c] & keep) | nonPawnMoved);
+  sliderSlots[c] = static_cast<u16>((sliderSlots[c] & keep) | sliderMoved);
 }
 
 // Appends a restored piece at the end of colour c's list.
 inline void AppendToList(Color c, Square square, Piece piece) {
-  pieceIndex[square] = pieceCount[c];
-  pieceList[c][pieceCount[c]++] = PieceEntry{square, piece};
+  const u8 slot = pieceCount[c]++;
+  pieceIndex[square] = slot;
+  pieceList[c][slot] = PieceEntry{square, piece};
+  nonPawnSlots[c] |= NonPawnBit(piece, slot);
+  sliderSlots[c] |= SliderBit(piece, slot);
+}
+
+// A pawn's slot changes kind when it promotes and back when that is undone.
+inline void SetSlotPiece(Color c, int slot, Piece piece) {
+  pieceList[c][slot].piece = piece;
+  const u16 bit = static_cast<u16>(1u << slot);
+  nonPawnSlots[c] = static_cast<u16>((nonPawnSlots[c] & ~bit) | NonPawnBit(piece, slot));
+  sliderSlots[c] = static_cast<u16>((sliderSlots[c] & ~bit) | SliderBit(piece, slot));
 }
 
 // Clears a castling right that is still held, with its key.
@@ -239,7 +259,7 @@ HashKey MakeMove(const Move& move) {
     const Piece q = move.promotion;
     materialSum[m] += pieceValue[q] - pieceValue[piece];
     board[from] = q;
-    pieceList[m][pieceIndex[from]].piece = q;
+    SetSlotPiece(m, pieceIndex[from], q);
     AddPst(m, EvalTableOf(q, m)[to] - pawnEvalTable[m][to]);
     XorKey(&k, KeysOf(q, m)[to]);
     XorKey(&k, pawnHashTable[m][to]);
@@ -295,7 +315,7 @@ void UnmakeMove() {
     const Piece pawn = m | kPawn;
     materialSum[m] += pieceValue[pawn] - pieceValue[q];
     board[from] = pawn;
-    pieceList[m][pieceIndex[from]].piece = pawn;
+    SetSlotPiece(m, pieceIndex[from], pawn);
     AddPst(m, -(EvalTableOf(q, m)[to] - pawnEvalTable[m][to]));
   }
 
