@@ -1,7 +1,7 @@
 #include "board/attacks.h"
 
 #include <bit>
-
+#include <cstring>
 
 #include "board/geometry.h"
 #include "board/position.h"
@@ -60,6 +60,13 @@ inline void RecordChecker(int* n, Square square, i16 direction) {
 }
 
 }  // namespace
+
+void ResetAttackState() {
+  timesInCheck = 0;
+  std::memset(checkers, 0, sizeof checkers);
+  std::memset(pinDirection, 0, sizeof pinDirection);
+  pinnedCount = 0;
+}
 
 // Walks from the king toward every enemy slider that stands on one of its
 // lines: the slider checks when it is the first piece met, and pins an own

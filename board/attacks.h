@@ -20,6 +20,9 @@ extern u8 timesInCheck;
 extern Checker checkers[2];
 extern i16 pinDirection[153];
 
+// Clears the results of the last analysis, as at process start.
+void ResetAttackState();
+
 // Counts and records the checkers of the side to move's king and the pin
 // line of each pinned own piece.
 void FindChecksAndPins();

@@ -19,6 +19,20 @@ u8 indexToKind[8];
 u8 promotionToIndex[128];
 u8 indexToPromotionType[4];
 
+void ResetGeometryState() {
+  std::memset(knightTargets, 0, sizeof knightTargets);
+  std::memset(bishopRays, 0, sizeof bishopRays);
+  std::memset(rookRays, 0, sizeof rookRays);
+  std::memset(pawnPushTargets, 0, sizeof pawnPushTargets);
+  std::memset(pawnCaptureTargets, 0, sizeof pawnCaptureTargets);
+  std::memset(squareToIndex64, 0, sizeof squareToIndex64);
+  std::memset(index64ToSquare, 0, sizeof index64ToSquare);
+  std::memset(kindToIndex, 0, sizeof kindToIndex);
+  std::memset(indexToKind, 0, sizeof indexToKind);
+  std::memset(promotionToIndex, 0, sizeof promotionToIndex);
+  std::memset(indexToPromotionType, 0, sizeof indexToPromotionType);
+}
+
 namespace {
 
 // On the board exactly when the cell of an empty board holds 0.

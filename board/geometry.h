@@ -27,6 +27,9 @@ extern u8 indexToKind[8];
 extern u8 promotionToIndex[128];
 extern u8 indexToPromotionType[4];
 
+// Clears every table of this file, as at process start.
+void ResetGeometryState();
+
 // Builds the target lists; must run on an empty board (after ResetPosition),
 // since a target is on the board exactly when its cell holds 0.
 void BuildGeometry();

@@ -1,6 +1,8 @@
 #include "board/hashkeys.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace quintar {
@@ -15,11 +17,13 @@ HashKey enPassantHashTable[9];
 HashKey castlingHashTable[2][2];
 HashKey movedHash;
 
-i64 keySeedOverride = -1;
+i64 keySeedOverride = kNoKeySeed;
 
 namespace {
 
-u64 random48State = 0x330E;
+// The low 16 bits of the generator state after every seeding.
+constexpr u64 kRandom48Low = 0x330E;
+u64 random48State = kRandom48Low;
 constexpr u64 kMask48 = (u64{1} << 48) - 1;
 
 const HashKey kZeroKeys[153] = {};
@@ -67,16 +71,35 @@ int CollectKeys(HashKey* all) {
   return n;
 }
 
+bool KeyBefore(const HashKey& a, const HashKey& b) {
+  return a.low != b.low ? a.low < b.low : a.high < b.high;
+}
+
+// `all` is sorted by KeyBefore: the key is unique when it is not zero and
+// exactly one entry equals it.
 bool IsUnique(const HashKey& key, const HashKey* all, int n) {
   if (key.low == 0 && key.high == 0) return false;
-  int equal = 0;
-  for (int i = 0; i < n; ++i) equal += SameKey(all[i], key) ? 1 : 0;
-  return equal == 1;
+  const auto range = std::equal_range(all, all + n, key, KeyBefore);
+  return range.second - range.first == 1;
 }
 
 }  // namespace
 
-void SeedRandom48(u32 seed) { random48State = (u64{seed} << 16) | 0x330E; }
+void ResetHashKeyState() {
+  std::memset(pawnHashTable, 0, sizeof pawnHashTable);
+  std::memset(knightHashTable, 0, sizeof knightHashTable);
+  std::memset(bishopHashTable, 0, sizeof bishopHashTable);
+  std::memset(rookHashTable, 0, sizeof rookHashTable);
+  std::memset(queenHashTable, 0, sizeof queenHashTable);
+  std::memset(kingHashTable, 0, sizeof kingHashTable);
+  std::memset(enPassantHashTable, 0, sizeof enPassantHashTable);
+  std::memset(castlingHashTable, 0, sizeof castlingHashTable);
+  movedHash = HashKey{0, 0};
+  keySeedOverride = kNoKeySeed;
+  random48State = kRandom48Low;
+}
+
+void SeedRandom48(u32 seed) { random48State = (u64{seed} << 16) | kRandom48Low; }
 
 double NextRandom48() {
   random48State = (0x5DEECE66DULL * random48State + 0xB) & kMask48;
@@ -108,6 +131,7 @@ void FillHashKeys() {
 void CheckHashKeys() {
   static HashKey all[800];
   const int n = CollectKeys(all);
+  std::sort(all, all + n, KeyBefore);
   for (int file = 1; file <= 8; ++file) {
     for (int rank = 1; rank <= 8; ++rank) {
       for (int i = 0; i < 12; ++i) {

@@ -18,7 +18,12 @@ extern HashKey movedHash;
 
 // When not negative, FillHashKeys seeds with this value instead of the
 // clock, so tests and the benchmark draw the same keys every run.
+constexpr i64 kNoKeySeed = -1;
 extern i64 keySeedOverride;
+
+// Zero keys, no seed override and the generator's start state, as at
+// process start.
+void ResetHashKeyState();
 
 // The drand48 generator: X' = (0x5DEECE66D * X + 0xB) mod 2^48.
 void SeedRandom48(u32 seed);

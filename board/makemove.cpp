@@ -1,12 +1,14 @@
 #include "board/makemove.h"
 
 #include <bit>
+#include <cstring>
 #include <initializer_list>
 
 #include "board/geometry.h"
 #include "board/hashkeys.h"
 #include "board/position.h"
-#include "eval/evalparams.h"
+#include "board/material.h"
+#include "board/validate.h"
 
 namespace quintar {
 
@@ -147,6 +149,12 @@ TextContext textContext[kStackSize];
 
 }  // namespace
 
+void ResetMoveTextState() {
+  std::memset(pieceLetter, 0, sizeof pieceLetter);
+  captureChar = '-';
+  std::memset(textContext, 0, sizeof textContext);
+}
+
 void FillPieceLetters() {
   for (char& c : pieceLetter) c = '#';
   for (int code : {2, 3, 4, 5, 8, 9, 16, 17, 32, 33, 64, 65}) pieceLetter[code] = ' ';
@@ -284,6 +292,7 @@ HashKey MakeMove(const Move& move) {
   XorKey(&k, movedHash);
   hashHistory[n] = k;
   sideToMove = o;
+  QASSERT_POSITION_AFTER_MAKE();
   return k;
 }
 
@@ -348,6 +357,7 @@ void UnmakeMove() {
 
   const i16* table = EvalTableOf(board[from], m);
   AddPst(m, -(table[to] - table[from]));
+  QASSERT_POSITION_AFTER_UNMAKE();
 }
 
 }  // namespace quintar

@@ -13,6 +13,9 @@ extern char pieceLetter[256];
 // moves outside force mode, '-' otherwise.
 extern char captureChar;
 
+// Empty letters and the '-' separator, as at process start.
+void ResetMoveTextState();
+
 // Fills pieceLetter: '#' everywhere, ' ' for the twelve real piece codes.
 void FillPieceLetters();
 

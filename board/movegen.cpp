@@ -6,13 +6,18 @@
 #include "board/evasions.h"
 #include "board/generation.h"
 #include "board/geometry.h"
+#include "board/movelist.h"
 #include "board/position.h"
-#include "search/movelists.h"
 
 namespace quintar {
 
 u32 generatorCalls = 0;
 u32 movesGenerated = 0;
+
+void ResetGeneratorStatistics() {
+  generatorCalls = 0;
+  movesGenerated = 0;
+}
 
 namespace {
 

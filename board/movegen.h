@@ -19,6 +19,9 @@ constexpr int kGeneratorCapacity = 16 * 27;
 extern u32 generatorCalls;
 extern u32 movesGenerated;
 
+// Zero statistics, as at process start (and at every root search).
+void ResetGeneratorStatistics();
+
 // Writes a move at `out` and returns the next free record. The generators
 // write through a cursor and cap the count once at the end
 // (FinishMoveList), which keeps the same first kMaxMoveCount moves as a

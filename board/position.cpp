@@ -1,10 +1,11 @@
 #include "board/position.h"
 
+#include <cstring>
 #include <initializer_list>
 
 #include "board/hashkeys.h"
-#include "eval/evalparams.h"
-#include "search/ordering.h"
+#include "board/material.h"
+#include "board/validate.h"
 
 namespace quintar {
 
@@ -16,7 +17,6 @@ Square kingSquare[2];
 Color sideToMove = kWhite;
 u8 engineColor = kBlack;
 int forceMode = 0;
-int endgameFlag = 0;
 u16 ply = 0;
 u16 recordLength = 0;
 Square lastToSquare = 0;
@@ -32,6 +32,37 @@ u16 lastIrreversibleHistory[kStackSize];
 Move moveHistory[kStackSize];
 char moveTextHistory[kStackSize][8];
 
+void ResetPositionState() {
+  std::memset(board, 0, sizeof board);
+  std::memset(pieceList, 0, sizeof pieceList);
+  std::memset(pieceCount, 0, sizeof pieceCount);
+  std::memset(pieceIndex, 0, sizeof pieceIndex);
+  std::memset(kingSquare, 0, sizeof kingSquare);
+  sideToMove = kWhite;
+  engineColor = kBlack;
+  forceMode = 0;
+  ply = 0;
+  recordLength = 0;
+  lastToSquare = 0;
+  std::memset(materialSum, 0, sizeof materialSum);
+  std::memset(pstSum, 0, sizeof pstSum);
+  std::memset(hashHistory, 0, sizeof hashHistory);
+  std::memset(castlingHistory, 0, sizeof castlingHistory);
+  std::memset(epSquareHistory, 0, sizeof epSquareHistory);
+  std::memset(lastIrreversibleHistory, 0, sizeof lastIrreversibleHistory);
+  std::memset(static_cast<void*>(moveHistory), 0, sizeof moveHistory);
+  std::memset(moveTextHistory, 0, sizeof moveTextHistory);
+}
+
+void SetEngineColor(Color color) { engineColor = color; }
+
+void SetForceMode(int on) { forceMode = on; }
+
+void StopPlaying() {
+  engineColor = kBlack;
+  forceMode = 1;
+}
+
 namespace {
 
 void XorInto(HashKey* key, const HashKey& k) {
@@ -42,8 +73,7 @@ void XorInto(HashKey* key, const HashKey& k) {
 }  // namespace
 
 // Empties the position: all cells border, the 64 real squares empty, White
-// to move at ply 0 without rights, zero key; sums recomputed (both 0) and the
-// history counters cleared.
+// to move at ply 0 without rights, zero key; sums recomputed (both 0).
 void ResetPosition() {
   for (Piece& cell : board) cell = kBorder;
   for (int rank = 1; rank <= 8; ++rank) {
@@ -63,13 +93,13 @@ void ResetPosition() {
   hashHistory[0] = HashKey{0, 0};
   lastIrreversibleHistory[0] = 0;
   RecomputePstSums();
-  ClearHistory();
   lastToSquare = 0;
+  QASSERT_POSITION_ADOPTED();
 }
 
 // Adds one piece to the board and its colour's list (at the end), with its
 // material and key; the piece-square sums are left for the next
-// recomputation. Every placement runs one scaling pass.
+// recomputation.
 void PlacePiece(Piece piece, Square square) {
   board[square] = piece;
   const Color c = piece & kWhiteBit;
@@ -81,8 +111,8 @@ void PlacePiece(Piece piece, Square square) {
   sliderSlots[c] |= SliderBit(piece, slot);
   if (piece & kKing) kingSquare[c] = square;
   materialSum[c] += pieceValue[piece];
-  ScalePieceSquareSources();
   XorInto(&hashHistory[ply], GetHashTable(piece, c)[square]);
+  QASSERT_POSITION_ADOPTED();
 }
 
 // The start position, placed in the order that fixes both piece lists:

@@ -24,7 +24,6 @@ extern Square kingSquare[2];
 extern Color sideToMove;
 extern u8 engineColor;
 extern int forceMode;
-extern int endgameFlag;
 extern u16 ply;
 extern u16 recordLength;
 extern Square lastToSquare;
@@ -63,8 +62,20 @@ inline Square FirstOccupiedOnRay(const Square* ray) {
 // The seventh rank of a side's pawns (promotion by the next step).
 constexpr bool PawnOnSeventhRank(Color side, Square s) { return (s >> 4) == (side == kWhite ? 8 : 3); }
 
+// Puts every global of this file back to its value at process start (all
+// cells and stacks zero, White to move, the engine playing Black).
+void ResetPositionState();
+
+// The side the engine plays and force mode, read by the move text and the
+// evaluation set-up; changed only through these.
+void SetEngineColor(Color color);
+void SetForceMode(int on);
+// The engine stops playing and only records moves: it plays Black in force
+// mode.
+void StopPlaying();
+
 // Empties the board (border cells 0x80), White to move, ply 0, no rights,
-// zero key and sums; clears the history counters.
+// zero key and sums.
 void ResetPosition();
 
 // Places the 32 pieces of the start position in the fixed list order and
@@ -72,7 +83,7 @@ void ResetPosition();
 void SetupStartPosition();
 
 // Puts a piece on an empty real square: board, list, king square, material
-// and key; runs one scaling pass of the piece-square sources.
+// and key. The piece-square sums are left for the next recomputation.
 void PlacePiece(Piece piece, Square square);
 
 }  // namespace quintar

@@ -7,8 +7,8 @@
 #include "board/generation.h"
 #include "board/geometry.h"
 #include "board/movegen.h"
+#include "board/movelist.h"
 #include "board/position.h"
-#include "search/movelists.h"
 
 namespace quintar {
 

@@ -82,6 +82,12 @@ constexpr i16 kMateValue = 10000;       // mate at distance d scores d - 10000
 constexpr i16 kHopelessScore = -9900;   // at or below: the position is lost
 constexpr i16 kTtScoreBias = 16000;     // stored score bias in the table
 
+// Bound flags of a stored score (transposition table, evaluation).
+constexpr u8 kTtFlagNone = 0;
+constexpr u8 kTtFlagExact = 1;
+constexpr u8 kTtFlagUpper = 2;
+constexpr u8 kTtFlagLower = 3;
+
 constexpr bool SameMove(const Move& a, const Move& b) {
   return a.from == b.from && a.to == b.to && a.captured == b.captured &&
          a.promotion == b.promotion && a.kind == b.kind;

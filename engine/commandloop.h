@@ -4,25 +4,35 @@
 #include <cstdio>
 
 #include "board/types.h"
+#include "engine/inputlines.h"
+#include "search/settings.h"
 
 namespace quintar {
-
-constexpr int kLineSize = 256;  // at most 255 characters per read
 
 extern char inputLine[kLineSize];
 extern char commandWord[kLineSize];
 
-extern int analyzeMode, xboardMode, icsMode, postThinking, moveCount;
-extern int gameInitialised, positionEdited, blackToMoveHint, bookthinkerMode;
+// The loop's own flags; the ones the searches read (postThinking,
+// icsMode, analyzeMode, positionEdited, moveNowRequest) are in
+// search/settings.h.
+extern int xboardMode, moveCount;
+extern int gameInitialised, bookthinkerMode;
 extern int depthLimit;
-extern int moveNowRequest;
+// The analysis is to be run (again) on the current position.
+extern int analysisPending;
+// A line that arrived during the engine's search ("new", "force",
+// "result", "quit") ended it: no move is to be played.
+extern int searchAbandoned;
 
-// Stream the commands are read from: standard input, or a memory stream
-// in tests.
-extern std::FILE* inputStream;
+// Search-time look at the input while the engine thinks about its move:
+// "?" ends the search with the best move found, "new", "force", "result"
+// and "quit" end it without a move; other lines wait. Only lines that
+// arrive while it thinks count: the later lines of a script do not.
+void WatchInputDuringGameSearch();
 
-// Reads one line of at most 255 characters; false at end of input.
-bool ReadInputLine(char* buffer);
+// The analysis search of the current position; any line but "." ends it
+// (in a script, the next line), and so does the end of the input.
+void RunAnalysis();
 
 // Runs until end of input or until the engine's turn ends the game.
 void CommandLoop();
@@ -31,9 +41,8 @@ void CommandLoop();
 // end of input.
 bool HandleInputLine();
 
-// Puts the front end's state (loop flags, settings of the configuration
-// file, game-end counters, clock settings) back to its value at process
-// start, for tests that run many sessions in one process.
-void ResetFrontEndState();
+// Puts the globals of this file (input buffers, loop flags, the input
+// stream) back to their values at process start.
+void ResetCommandLoopState();
 
 }  // namespace quintar

@@ -1,11 +1,17 @@
 #include "engine/config.h"
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "engine/commandloop.h"
+#include "engine/enginemove.h"
 #include "engine/engineturn.h"
 #include "engine/startup.h"
 #include "eval/evalparams.h"
@@ -14,18 +20,21 @@
 
 namespace quintar {
 
-int showHashStats = 0;
 int lastUseResignValue = 0;
+
+void ResetConfigState() {
+  lastUseResignValue = 0;
+}
 
 namespace {
 
 constexpr int kMaxKeyLength = 119;
 constexpr int kMaxValueLength = 3999;
 
-// Pawn values outside this range would leave the piece-square scaling
-// without a usable divisor.
-constexpr int kMinPawnValue = 1;
-constexpr int kMaxPawnValue = 1000;
+// resign_score values (the threshold is ten times the value) between
+// conceding at a tenth of a pawn and never conceding short of a mate.
+constexpr int kMinResignScoreValue = 1;
+constexpr int kMaxResignScoreValue = 1000;
 
 // The use_hashsize values (megabytes) and the table bits each selects.
 struct HashSize {
@@ -35,22 +44,50 @@ struct HashSize {
 constexpr HashSize kHashSizes[] = {{3, 16},  {6, 17},  {12, 18},  {22, 20},
                                    {32, 19}, {82, 22}, {164, 23}};
 
+enum class WordRead { kRead, kTooLong, kEndOfFile };
+
 // Reads one blank-delimited word of at most `limit` characters into `word`,
 // skipping blanks, tabs and line ends before it (the behaviour of "%s").
-// False at end of file before a word, or when the word is longer than the
-// limit; nothing is written past word[limit].
-bool ReadWord(std::FILE* file, char* word, int limit) {
+// A longer word is read to its end and reported as too long, with only
+// its first `limit` characters kept; nothing is written past word[limit].
+WordRead ReadWord(std::FILE* file, char* word, int limit) {
   int c = std::fgetc(file);
   while (c != EOF && std::isspace(c)) c = std::fgetc(file);
-  if (c == EOF) return false;
+  if (c == EOF) return WordRead::kEndOfFile;
   int length = 0;
+  bool tooLong = false;
   while (c != EOF && !std::isspace(c)) {
-    if (length == limit) return false;
-    word[length++] = static_cast<char>(c);
+    if (length < limit) {
+      word[length++] = static_cast<char>(c);
+    } else {
+      tooLong = true;
+    }
     c = std::fgetc(file);
   }
   word[length] = '\0';
-  return true;
+  return tooLong ? WordRead::kTooLong : WordRead::kRead;
+}
+
+// Opens the file for reading only when it is a regular file: a FIFO or a
+// device could block the engine or never end, a directory reads as
+// nothing. A name that is missing gives *missing true.
+std::FILE* OpenRegularFile(const char* name, bool* missing) {
+  *missing = false;
+  const int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    *missing = errno == ENOENT;
+    return nullptr;
+  }
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  std::FILE* file = fdopen(fd, "r");
+  if (file == nullptr) close(fd);
+  return file;
 }
 
 // The value of a word as atoi reads it: leading blanks, an optional sign,
@@ -70,14 +107,6 @@ int ValueOf(const char* text) {
   return static_cast<int>(value);
 }
 
-// A multiplication that stays inside the int range.
-int ClampedTimes(int a, int b) {
-  const long long product = static_cast<long long>(a) * b;
-  if (product > INT_MAX) return INT_MAX;
-  if (product < INT_MIN) return INT_MIN;
-  return static_cast<int>(product);
-}
-
 void ApplyOnFlag(int v, int* flag, const char* message) {
   if (v != 0) {
     *flag = 1;
@@ -90,15 +119,43 @@ void ApplyValue(int v, int* setting, const char* format) {
   if (v != 0) std::printf(format, v);
 }
 
-// A pawn value is taken only inside 1..1000; otherwise the setting stays
-// and a line naming the key says so.
-void ApplyPawnValue(const char* key, int v, int* setting, const char* format) {
-  if (v < kMinPawnValue || v > kMaxPawnValue) {
-    std::printf("\n[quintar] %s %d refused (it must be %d to %d), keeping %d\n", key, v,
-                kMinPawnValue, kMaxPawnValue, *setting);
+// A value is taken only inside its range; otherwise the setting stays and
+// a line naming the key says so.
+void ApplyBoundedValue(const char* key, int v, int lowest, int highest, int* setting,
+                       const char* format) {
+  if (v < lowest || v > highest) {
+    std::printf("\n[quintar] %s %d refused (it must be %d to %d), keeping %d\n", key, v, lowest,
+                highest, *setting);
     return;
   }
   ApplyValue(v, setting, format);
+}
+
+void ApplyPawnValue(const char* key, int v, int* setting, const char* format) {
+  ApplyBoundedValue(key, v, kMinPawnValue, kMaxPawnValue, setting, format);
+}
+
+void ApplyPieceValue(const char* key, int v, int* setting, const char* format) {
+  ApplyBoundedValue(key, v, kMinPieceValue, kMaxPieceValue, setting, format);
+}
+
+void ApplyKingValue(const char* key, int v, int* setting, const char* format) {
+  ApplyBoundedValue(key, v, kMinKingValue, kMaxKingValue, setting, format);
+}
+
+// A resign_score outside its range is brought to the nearer end, and the
+// lines name the value kept.
+void ApplyResignScore(int v) {
+  int kept = v;
+  if (kept < kMinResignScoreValue) kept = kMinResignScoreValue;
+  if (kept > kMaxResignScoreValue) kept = kMaxResignScoreValue;
+  if (kept != v) {
+    std::printf("\n[quintar] resign_score %d out of range (it must be %d to %d), using %d\n", v,
+                kMinResignScoreValue, kMaxResignScoreValue, kept);
+  }
+  resignScore = 10 * kept;
+  std::printf("\n[quintar] resign score = -%d", kept);
+  std::printf(kept == 900 ? " (default)\n" : "\n");
 }
 
 void ApplyPolicyFlag(int v, int* flag, const char* method) {
@@ -122,7 +179,7 @@ void ApplyHashSize(int v) {
 
 }  // namespace
 
-// Applies one entry: the key is matched exactly against the 27 names; an
+// Applies one entry: the key is matched exactly against the 28 names; an
 // unknown key is ignored without a message.
 void ApplyConfigKey(const char* key, const char* value) {
   const int v = ValueOf(value);
@@ -134,11 +191,7 @@ void ApplyConfigKey(const char* key, const char* value) {
     lastUseResignValue = v;
     ApplyOnFlag(v, &resignEnabled, "\n[quintar] using resign selected\n");
   } else if (is("resign_score")) {
-    if (v != 0 && lastUseResignValue != 0) {
-      resignScore = ClampedTimes(10, v);
-      std::printf("\n[quintar] resign score = -%d", v);
-      std::printf(v == 900 ? " (default)\n" : "\n");
-    }
+    if (v != 0 && lastUseResignValue != 0) ApplyResignScore(v);
   } else if (is("resign_count")) {
     resignCount = v;
     if (v != 0 && lastUseResignValue != 0) {
@@ -154,29 +207,30 @@ void ApplyConfigKey(const char* key, const char* value) {
   } else if (is("pawn_value")) {
     ApplyPawnValue(key, v, &pawnValueSetting, "\n[quintar] pawn value   = %d\n");
   } else if (is("knight_value")) {
-    ApplyValue(v, &knightValueSetting, "\n[quintar] knight value = %d\n");
+    ApplyPieceValue(key, v, &knightValueSetting, "\n[quintar] knight value = %d\n");
   } else if (is("bishop_value")) {
-    ApplyValue(v, &bishopValueSetting, "\n[quintar] bishop value = %d\n");
+    ApplyPieceValue(key, v, &bishopValueSetting, "\n[quintar] bishop value = %d\n");
   } else if (is("rook_value")) {
-    ApplyValue(v, &rookValueSetting, "\n[quintar] rook value   = %d\n");
+    ApplyPieceValue(key, v, &rookValueSetting, "\n[quintar] rook value   = %d\n");
   } else if (is("queen_value")) {
-    ApplyValue(v, &queenValueSetting, "\n[quintar] queen value  = %d\n");
+    ApplyPieceValue(key, v, &queenValueSetting, "\n[quintar] queen value  = %d\n");
   } else if (is("king_value")) {
-    ApplyValue(v, &kingValueSetting, "\n[quintar] king value   = %d\n");
+    ApplyKingValue(key, v, &kingValueSetting, "\n[quintar] king value   = %d\n");
   } else if (is("pawn_value_endgame")) {
     ApplyPawnValue(key, v, &pawnValueEndgameSetting, "\n[quintar] end pawn val   = %d\n");
   } else if (is("knight_value_endgame")) {
-    ApplyValue(v, &knightValueEndgameSetting, "\n[quintar] end knight val = %d\n");
+    ApplyPieceValue(key, v, &knightValueEndgameSetting, "\n[quintar] end knight val = %d\n");
   } else if (is("bishop_value_endgame")) {
-    ApplyValue(v, &bishopValueEndgameSetting, "\n[quintar] end bishop val = %d\n");
+    ApplyPieceValue(key, v, &bishopValueEndgameSetting, "\n[quintar] end bishop val = %d\n");
   } else if (is("rook_value_endgame")) {
-    ApplyValue(v, &rookValueEndgameSetting, "\n[quintar] end rook val   = %d\n");
+    ApplyPieceValue(key, v, &rookValueEndgameSetting, "\n[quintar] end rook val   = %d\n");
   } else if (is("queen_value_endgame")) {
-    ApplyValue(v, &queenValueEndgameSetting, "\n[quintar] end queen val  = %d\n");
+    ApplyPieceValue(key, v, &queenValueEndgameSetting, "\n[quintar] end queen val  = %d\n");
   } else if (is("king_value_endgame")) {
-    ApplyValue(v, &kingValueEndgameSetting, "\n[quintar] end king val   = %d\n");
+    ApplyKingValue(key, v, &kingValueEndgameSetting, "\n[quintar] end king val   = %d\n");
   } else if (is("castling_incentive")) {
-    ApplyValue(v, &castlingIncentive, "\n[quintar] castle bonus = %d\n");
+    ApplyBoundedValue(key, v, kMinCastlingIncentive, kMaxCastlingIncentive, &castlingIncentive,
+                      "\n[quintar] castle bonus = %d\n");
   } else if (is("use_draw_offer")) {
     ApplyOnFlag(v, &drawOfferEnabled, "\n[quintar] using offer-drw selected\n");
   } else if (is("use_insuf_draw")) {
@@ -194,21 +248,34 @@ void ApplyConfigKey(const char* key, const char* value) {
   } else if (is("Use_Old")) {
     ApplyPolicyFlag(v, &useOldFlag, "old");
   } else if (is("show_hash_stats")) {
-    showHashStats = v;
+    SetShowHashStats(v);
     if (v != 0) std::printf("\n[quintar] show hash stats       = yes\n");
+  } else if (is("plain_moves")) {
+    // Taken at every reading, so 0 switches it off again at the next game.
+    plainMoves = v != 0;
+    if (v != 0) std::printf("\n[quintar] using plain moves selected\n");
   }
 }
 
 // Reads the file character by character; every '*' starts an entry of the
-// next two words. A word beyond its limit, or a '*' without two words
-// after it, ends the reading; entries applied before it stay applied.
-// Settings the file does not name keep their values, except timeAdjust,
-// which every reading starts again from 0.
+// next two words. An entry with a word beyond its limit is refused with a
+// line that says so, and the reading goes on after it; a '*' without two
+// words after it ends the reading. Settings the file does not name keep
+// their values, except timeAdjust, which every reading starts again from
+// 0. Only a regular file is read: anything else, or a file that cannot be
+// opened, is reported and leaves every setting as it is.
 void ReadConfigFile(const char* name) {
   timeAdjust = 0;
-  std::FILE* file = std::fopen(name, "r");
-  if (file == nullptr) {
+  bool missing = false;
+  std::FILE* file = OpenRegularFile(name, &missing);
+  if (file == nullptr && missing) {
     std::printf("\nNo %s file found - setting internal default values.\n\n", name);
+    return;
+  }
+  if (file == nullptr) {
+    std::printf("\n%s could not be read (not a readable regular file) - setting internal "
+                "default values.\n\n",
+                name);
     return;
   }
   std::printf("\n%s found. Loading values....   \n\n", name);
@@ -218,8 +285,18 @@ void ReadConfigFile(const char* name) {
   int c;
   while ((c = std::fgetc(file)) != EOF) {
     if (c != '*') continue;
-    if (!ReadWord(file, key, kMaxKeyLength) || !ReadWord(file, value, kMaxValueLength)) break;
-    ApplyConfigKey(key, value);
+    const WordRead keyRead = ReadWord(file, key, kMaxKeyLength);
+    if (keyRead == WordRead::kEndOfFile) break;
+    const WordRead valueRead = ReadWord(file, value, kMaxValueLength);
+    if (valueRead == WordRead::kEndOfFile) break;
+    if (keyRead == WordRead::kTooLong) {
+      std::printf("\n[quintar] entry refused: key longer than %d characters\n", kMaxKeyLength);
+    } else if (valueRead == WordRead::kTooLong) {
+      std::printf("\n[quintar] %s refused: value longer than %d characters\n", key,
+                  kMaxValueLength);
+    } else {
+      ApplyConfigKey(key, value);
+    }
     value[0] = '\0';
   }
 

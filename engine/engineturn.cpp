@@ -2,23 +2,37 @@
 
 #include <cstdio>
 
+#include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/position.h"
 #include "engine/commandloop.h"
+#include "engine/enginemove.h"
 #include "engine/gamemanagement.h"
 #include "eval/evalparams.h"
 #include "search/rootsearch.h"
+#include "search/timecontrol.h"
 
 namespace quintar {
 
 i16 rootScore = 0;
 float lastMoveScore = 0.0f;
 int resignEnabled = 0;
-int resignScore = 900;
-int resignCount = 3;
+int resignScore = kDefaultResignScore;
+int resignCount = kDefaultResignCount;
 int resignCounter = 0;
 int drawOfferEnabled = 0;
 int futileOfferMade = 0;
+
+void ResetEngineTurnState() {
+  rootScore = 0;
+  lastMoveScore = 0.0f;
+  resignEnabled = 0;
+  resignScore = kDefaultResignScore;
+  resignCount = kDefaultResignCount;
+  resignCounter = 0;
+  drawOfferEnabled = 0;
+  futileOfferMade = 0;
+}
 
 namespace {
 
@@ -29,12 +43,6 @@ constexpr float kMateAnnouncedScore = 9999.0f;
 // Draw offers begin at this move count, and are renewed at the listed ones.
 constexpr int kDrawOfferMoveCount = 240;
 constexpr int kDrawRenewalCounts[] = {300, 320, 340, 360, 380};
-
-// The engine stops playing and only records moves.
-void StopPlaying() {
-  engineColor = kBlack;
-  forceMode = 1;
-}
 
 void PrintMatedResult() {
   std::printf(engineColor == kWhite ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
@@ -85,6 +93,20 @@ void ConsiderDrawOffers(i16 score) {
 
 }  // namespace
 
+bool SearchRoot(i8 depth, Move* best, i16* score) {
+  if (RootSearch(depth, best, score)) return true;
+  if (!IsSquareAttacked(kingSquare[sideToMove], !sideToMove)) {
+    std::printf("1/2-1/2 {Stalemate}\n");
+  } else if (lastMoveScore == kMateAnnouncedScore || lastMoveScore == -kMateAnnouncedScore) {
+    std::printf(sideToMove == kBlack ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
+  }
+  // The engine stops playing; the next search (after an undo, say) is not
+  // cut short.
+  SetEngineColor(kBlack);
+  SetForceMode(1);
+  return false;
+}
+
 // The engine's own move: endgame detection, the evaluation set-up, the root
 // search, then the game-end rules and the move. A game too long for the
 // stacks, an unplayable position, or a search without a move leave the
@@ -102,14 +124,20 @@ bool EngineTurn() {
   }
   if (!endgameFlag && !analyzeMode && materialSum[kWhite] <= kEndgameMaterial &&
       materialSum[kBlack] <= kEndgameMaterial) {
-    endgameFlag = 1;
+    SetEndgameFlag(1);
     std::printf("\n[Quintar] endgame reached\n");
   }
   PrepareEvaluation();
   Move best{};
-  RootSearch(static_cast<i8>(depthLimit), &best, &rootScore);
+  searchAbandoned = 0;
+  searchPollHook = WatchInputDuringGameSearch;
+  SearchRoot(static_cast<i8>(depthLimit), &best, &rootScore);
+  searchPollHook = nullptr;
+  // A new game, force mode, a result or quit arrived while thinking: no
+  // move is played, and the loop carries out the lines first.
+  if (searchAbandoned) return true;
   if (best.from == 0) {
-    // No legal move (the root search has written the result) or no depth
+    // No legal move (SearchRoot has written the result) or no depth
     // to search: either way the engine waits for commands.
     StopPlaying();
     return true;
@@ -138,8 +166,9 @@ bool FinishEngineTurn(const Move& best, i16 score) {
   }
 
   FormatMoveText(best, commandWord);
-  std::printf("move %s\n", commandWord);
-  std::printf("move count = %d\n", moveCount);
+  std::printf("move %s\n", EngineMoveText(best, commandWord));
+  // A comment to the GUI: a line that begins with "move" is taken for a move.
+  std::printf("# move count = %d\n", moveCount);
   if (icsMode) std::printf("tellics whisper kibitz %s\n", commandWord);
   lastMoveScore = score;
   std::printf("\nbest move score = %0.2f\n", lastMoveScore / 100);

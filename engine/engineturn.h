@@ -5,10 +5,24 @@
 
 namespace quintar {
 
+// Resignation after kDefaultResignCount moves in a row scored below
+// -kDefaultResignScore, unless the configuration file says otherwise.
+constexpr int kDefaultResignScore = 900;
+constexpr int kDefaultResignCount = 3;
+
 extern i16 rootScore;
 extern float lastMoveScore;
 extern int resignEnabled, resignScore, resignCount, resignCounter;
 extern int drawOfferEnabled, futileOfferMade;
+
+// The values of this file's globals at process start.
+void ResetEngineTurnState();
+
+// The root search of the engine's turn and of analysis: when the side to
+// move has no legal move, prints the result (stalemate, or the mate the
+// engine's last move announced) and stops playing with a move-now request
+// pending. Returns RootSearch's result.
+bool SearchRoot(i8 depth, Move* best, i16* score);
 
 // Returns false when the game has ended in a way that ends the process
 // (mated, resigned, draw claimed).

@@ -67,11 +67,15 @@ int CountKings(Color c) {
 // Sets up an empty board with everything a game needs except the start
 // position, then places the pieces of the edit lines until a '.' line or
 // the end of input; kings and rooks on their home squares get their
-// castling rights.
+// castling rights. The side to move stays as it was: a GUI sets up a
+// position with Black to move by a first move (a2a3) before "edit".
 void EditPosition() {
-  positionEdited = 1;
+  const Color toMove = sideToMove;
+  SetPositionEdited(1);
   InitTranspositionTable();
   ResetBoardForSetUp();
+  // Move texts need the code tables even when no game was started before.
+  BuildCodeTables();
 
   Color color = kWhite;
   char line[kLineSize];
@@ -88,6 +92,11 @@ void EditPosition() {
     }
   }
   GrantHomeCastlingRights();
+  if (toMove == kBlack) {
+    // The key of a set-up position with Black to move carries movedHash.
+    sideToMove = kBlack;
+    XorKey(&hashHistory[0], movedHash);
+  }
 }
 
 // Places the piece a text names ("WPa2", "bke8", or "Wa2" for a pawn), or
@@ -127,6 +136,7 @@ void PlacePieceText(const char* text) {
     return;
   }
   PlacePiece(static_cast<Piece>(type | color), static_cast<Square>(square));
+  ScalePieceSquareSources();
 }
 
 void GrantHomeCastlingRights() {

@@ -7,11 +7,14 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "engine/commandloop.h"
+#include "engine/gamemanagement.h"
 #include "search/movelists.h"
 
 namespace quintar {
 
 int newGameFlag = 0;
+
+void ResetMoveInputState() { newGameFlag = 0; }
 
 namespace {
 
@@ -45,13 +48,14 @@ void RewriteWord(char* word) {
     WriteCoordinateForm(original, word);
     return;
   }
-  // The engine's own colour to move (force mode): castling by the king's
-  // squares while the right is there, else the coordinate form.
+  // The engine's own colour to move (force mode): castling by the side to
+  // move's king squares while the right is there, else the coordinate form.
   const u8 rights = castlingHistory[ply];
   const u8 shortRight = sideToMove == kWhite ? kWhiteShortRight : kBlackShortRight;
   const u8 longRight = sideToMove == kWhite ? kWhiteLongRight : kBlackLongRight;
-  const bool kingSide = std::strcmp(original, "e8g8") == 0 || std::strcmp(original, "e1g1") == 0;
-  const bool queenSide = std::strcmp(original, "e8c8") == 0 || std::strcmp(original, "e1c1") == 0;
+  const bool white = sideToMove == kWhite;
+  const bool kingSide = std::strcmp(original, white ? "e1g1" : "e8g8") == 0;
+  const bool queenSide = std::strcmp(original, white ? "e1c1" : "e8c8") == 0;
   if (kingSide && (rights & shortRight)) {
     std::strcpy(word, "0-0");
   } else if (queenSide && (rights & longRight)) {
@@ -59,6 +63,17 @@ void RewriteWord(char* word) {
   } else {
     WriteCoordinateForm(original, word);
   }
+}
+
+// A castling word must match the whole castling text: "0-0" is also the
+// beginning of "0-0-0".
+bool IsCastlingWord(const char* word) {
+  return std::strcmp(word, "0-0") == 0 || std::strcmp(word, "0-0-0") == 0;
+}
+
+bool OnlyBlanks(const char* text) {
+  while (*text == ' ') ++text;
+  return *text == '\0';
 }
 
 }  // namespace
@@ -80,9 +95,16 @@ void ParseInputMove(char* word) {
     std::printf("Error (game too long): %s\n", word);
     return;
   }
+  // A set-up position without one king each, or with the side that has
+  // moved in check, takes no moves: one could capture a king.
+  if (!PositionIsPlayable()) {
+    std::printf("Error (position not playable): %s\n", word);
+    return;
+  }
   RewriteWord(word);
 
   const std::size_t length = std::strlen(word);
+  const bool wholeText = IsCastlingWord(word);
   Move* list = nullptr;
   u8 count = 0;
   GenerateMoves(&list, &count);
@@ -92,7 +114,7 @@ void ParseInputMove(char* word) {
     FormatMoveText(list[i], text);
     const char* start = text;
     while (*start == ' ') ++start;
-    if (std::strncmp(start, word, length) == 0) {
+    if (std::strncmp(start, word, length) == 0 && (!wholeText || OnlyBlanks(start + length))) {
       MakeMove(list[i]);
       moveCount += 1;
       made = true;

@@ -5,6 +5,9 @@ namespace quintar {
 
 extern int newGameFlag;
 
+// The value of this file's global at process start.
+void ResetMoveInputState();
+
 // Rewrites the word in place, makes the first legal move whose text begins
 // with it, or prints the ambiguous-move error.
 void ParseInputMove(char* word);

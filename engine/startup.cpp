@@ -14,12 +14,15 @@
 #include "engine/moveinput.h"
 #include "eval/evalparams.h"
 #include "search/movelists.h"
+#include "search/ordering.h"
 #include "search/timecontrol.h"
 #include "search/transposition.h"
 
 namespace quintar {
 
 int memoryCommandEnabled = 1;
+
+void ResetStartupState() { memoryCommandEnabled = 1; }
 
 namespace {
 
@@ -86,11 +89,11 @@ void ResetBoardForSetUp() {
   FillHashKeys();
   CheckHashKeys();
   ResetPosition();
+  ClearHistory();
   BuildGeometry();
   FillPieceLetters();
   SetupMaterialValues();
-  allocatedMoveLists = 0;
-  allocatedPathMoves = 0;
+  ResetAllocationCounters();
 }
 
 // The full initialisation of a game: configuration, table, keys, empty
@@ -102,10 +105,12 @@ void InitializeEngine() {
   InitTranspositionTable();
   ResetBoardForSetUp();
   SetupStartPosition();
+  // One scaling pass for every piece placed, and one more.
+  ScalePieceSquareSources(pieceCount[kWhite] + pieceCount[kBlack]);
   BuildCodeTables();
   ScalePieceSquareSources();
   newGameFlag = 1;
-  forceMode = 0;
+  SetForceMode(0);
   depthLimit = 96;
   moveCount = 0;
   moveTimeBudget = 0;
@@ -115,7 +120,7 @@ void InitializeEngine() {
 // and the start-up lines, then the command loop; the counters are printed
 // when the loop returns. Always returns 0.
 int RunEngine(int argc, char** argv) {
-  engineColor = kBlack;
+  SetEngineColor(kBlack);
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   std::setvbuf(stdin, nullptr, _IONBF, 0);
   std::signal(SIGINT, IgnoreInterrupt);

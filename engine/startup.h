@@ -7,6 +7,9 @@ constexpr const char* kVersionString = "1.30wb TK";
 
 extern int memoryCommandEnabled;
 
+// The value of this file's global at process start.
+void ResetStartupState();
+
 // Scans the hash-size options; sets requestedTtBits and switches the memory
 // command off when one is found.
 void ParseCommandLine(int argc, char** argv);

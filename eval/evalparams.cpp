@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board/position.h"
+#include "board/validate.h"
 
 namespace quintar {
 
@@ -12,10 +13,10 @@ int pawnValueSetting, knightValueSetting, bishopValueSetting, rookValueSetting,
     queenValueSetting, kingValueSetting;
 int pawnValueEndgameSetting, knightValueEndgameSetting, bishopValueEndgameSetting,
     rookValueEndgameSetting, queenValueEndgameSetting, kingValueEndgameSetting;
-int castlingIncentive;
 
-u16 pieceValue[128];
-int captureBonus;
+int endgameFlag = 0;
+
+void SetEndgameFlag(int on) { endgameFlag = on; }
 int bishopBonusFlag, bishopPairPlusFlag, rookBonusFlag;
 int pawnValuesDoubled;
 int whiteBareKing, whitePawnsOnly, blackBareKing, blackPawnsOnly;
@@ -28,10 +29,14 @@ i16 whiteBishopSource[153], blackBishopSource[153];
 i16 whiteRookSource[153], blackRookSource[153];
 i16 whiteQueenSource[153], blackQueenSource[153];
 
-i16 pawnEvalTable[2][153], knightEvalTable[2][153], bishopEvalTable[2][153],
-    rookEvalTable[2][153], queenEvalTable[2][153], kingEvalTable[2][153];
-
 namespace {
+
+// The capture bonus of every search set-up (the board starts with
+// kDefaultCaptureBonus).
+constexpr int kSearchCaptureBonus = 40;
+
+// The source tables keep their board layout: 8 values per rank.
+// clang-format off
 
 // whitePawnEndgameSource, rank 8 first, files a to h.
 constexpr i16 kWhitePawnEndgameSource[64] = {
@@ -177,7 +182,7 @@ constexpr i16 kBlackPawnSource[64] = {
        0,    0,   20,    6,    6,   30,   30,   30,
 };
 
-const i16 kZeroTable[153] = {};
+// clang-format on
 
 // Copies a table written rank 8 first into a square-indexed table.
 void LoadSource(i16* target, const i16* ranksFromTop) {
@@ -232,9 +237,8 @@ void ResetEvaluationState() {
   rookValueEndgameSetting = 500;
   queenValueEndgameSetting = 975;
   kingValueEndgameSetting = 3200;
-  castlingIncentive = 80;
-  std::memset(pieceValue, 0, sizeof(pieceValue));
-  captureBonus = 1;
+  endgameFlag = 0;
+  ResetMaterialState();
   bishopBonusFlag = 1;
   bishopPairPlusFlag = 0;
   rookBonusFlag = 0;
@@ -253,29 +257,12 @@ void ResetEvaluationState() {
   LoadSource(blackRookSource, kBlackRookSource);
   LoadSource(whiteQueenSource, kWhiteQueenSource);
   LoadSource(blackQueenSource, kBlackQueenSource);
-  std::memset(pawnEvalTable, 0, sizeof(pawnEvalTable));
-  std::memset(knightEvalTable, 0, sizeof(knightEvalTable));
-  std::memset(bishopEvalTable, 0, sizeof(bishopEvalTable));
-  std::memset(rookEvalTable, 0, sizeof(rookEvalTable));
-  std::memset(queenEvalTable, 0, sizeof(queenEvalTable));
-  std::memset(kingEvalTable, 0, sizeof(kingEvalTable));
-}
-
-const i16* GetEvalTable(Piece piece, Color color) {
-  if (piece & kPawn) return pawnEvalTable[color];
-  if (piece & kKnight) return knightEvalTable[color];
-  if (piece & kBishop) return bishopEvalTable[color];
-  if (piece & kRook) return rookEvalTable[color];
-  if (piece & kQueen) return queenEvalTable[color];
-  if (piece & kKing) return kingEvalTable[color];
-  std::printf("ERROR: wrong piece %d in GetEvalTable\n", piece);
-  return kZeroTable;
 }
 
 // Material values of both colours from the settings of the current phase,
 // with the bishop and rook bonuses.
 void SetupMaterialValues() {
-  std::memset(pieceValue, 0, sizeof(pieceValue));
+  ClearPieceValues();
   const bool endgame = endgameFlag != 0;
   int pawn = endgame ? pawnValueEndgameSetting : pawnValueSetting;
   int knight = endgame ? knightValueEndgameSetting : knightValueSetting;
@@ -285,14 +272,13 @@ void SetupMaterialValues() {
   int king = endgame ? kingValueEndgameSetting : kingValueSetting;
   if (bishopBonusFlag) bishop += bishopPairPlusFlag ? 30 : 20;
   if (rookBonusFlag) rook += 20;
-  for (Color c : {kBlack, kWhite}) {
-    pieceValue[c | kPawn] = static_cast<u16>(pawn);
-    pieceValue[c | kKnight] = static_cast<u16>(knight);
-    pieceValue[c | kBishop] = static_cast<u16>(bishop);
-    pieceValue[c | kRook] = static_cast<u16>(rook);
-    pieceValue[c | kQueen] = static_cast<u16>(queen);
-    pieceValue[c | kKing] = static_cast<u16>(king);
-  }
+  SetPieceValue(kPawn, pawn);
+  SetPieceValue(kKnight, knight);
+  SetPieceValue(kBishop, bishop);
+  SetPieceValue(kRook, rook);
+  SetPieceValue(kQueen, queen);
+  SetPieceValue(kKing, king);
+  QASSERT_POSITION_ADOPTED();
 }
 
 // Divides the engine colour's pawn tables (and rook table in the endgame)
@@ -300,17 +286,19 @@ void SetupMaterialValues() {
 // the default values they run down to zero after a few passes. A pawn
 // value of 0 or above 1000 would make the divisor undefined; the pass then
 // divides by 1 and changes nothing.
-void ScalePieceSquareSources() {
+void ScalePieceSquareSources(int passes) {
   const int pawn = pieceValue[kWhiteBit | kPawn];
   int divisor = pawn > 0 ? 1000 / pawn : 1;
   if (divisor < 1) divisor = 1;
-  if (endgameFlag) {
-    DivideTable(engineColor == kWhite ? whitePawnEndgameSource : blackPawnEndgameSource, divisor);
-    DivideTable(engineColor == kWhite ? whiteRookSource : blackRookSource, divisor);
-  } else {
-    DivideTable(engineColor == kWhite ? whitePawnSource : blackPawnSource, divisor);
+  for (; passes > 0; --passes) {
+    if (endgameFlag) {
+      DivideTable(engineColor == kWhite ? whitePawnEndgameSource : blackPawnEndgameSource, divisor);
+      DivideTable(engineColor == kWhite ? whiteRookSource : blackRookSource, divisor);
+    } else {
+      DivideTable(engineColor == kWhite ? whitePawnSource : blackPawnSource, divisor);
+    }
+    DivideTable(kingSource, divisor);
   }
-  DivideTable(kingSource, divisor);
 }
 
 // The set-up before every engine search: material situations, the
@@ -352,7 +340,7 @@ void PrepareEvaluation() {
   }
   if (rookBonusFlag && n.rooks[e] < 2) rookBonusFlag = 0;
 
-  captureBonus = 40;
+  SetCaptureBonus(kSearchCaptureBonus);
 
   if (insufDrawEnabled && endgameFlag) {
     if (total == 0 || (total == 1 && n.bishops[kWhite] + n.bishops[kBlack] + n.knights[kWhite] + n.knights[kBlack] == 1))
@@ -375,51 +363,32 @@ void PrepareEvaluation() {
 // Working tables for this search from the (scaled) sources, by phase and
 // colour, then fresh piece-square sums.
 void BuildEvalTables() {
-  std::memset(pawnEvalTable, 0, sizeof(pawnEvalTable));
-  std::memset(knightEvalTable, 0, sizeof(knightEvalTable));
-  std::memset(bishopEvalTable, 0, sizeof(bishopEvalTable));
-  std::memset(rookEvalTable, 0, sizeof(rookEvalTable));
-  std::memset(queenEvalTable, 0, sizeof(queenEvalTable));
-  std::memset(kingEvalTable, 0, sizeof(kingEvalTable));
+  ClearWorkingTables();
   for (int rank = 1; rank <= 8; ++rank) {
     for (int file = 1; file <= 8; ++file) {
       const int s = MakeSquare(file, rank);
+      const Square sq = static_cast<Square>(s);
       if (endgameFlag) {
-        pawnEvalTable[kWhite][s] = static_cast<i16>(whitePawnEndgameSource[s] + 6 * rank);
-        pawnEvalTable[kBlack][s] = static_cast<i16>(blackPawnEndgameSource[s] + 54 - 6 * rank);
+        SetWorkingValue(kPawn, kWhite, sq, static_cast<i16>(whitePawnEndgameSource[s] + 6 * rank));
+        SetWorkingValue(kPawn, kBlack, sq, static_cast<i16>(blackPawnEndgameSource[s] + 54 - 6 * rank));
       } else {
-        pawnEvalTable[kWhite][s] = static_cast<i16>(whitePawnSource[s] + 54 - 6 * rank);
-        pawnEvalTable[kBlack][s] = static_cast<i16>(blackPawnSource[s] + 6 * rank);
+        SetWorkingValue(kPawn, kWhite, sq, static_cast<i16>(whitePawnSource[s] + 54 - 6 * rank));
+        SetWorkingValue(kPawn, kBlack, sq, static_cast<i16>(blackPawnSource[s] + 6 * rank));
       }
-      knightEvalTable[kWhite][s] = knightEvalTable[kBlack][s] = knightSource[s];
-      bishopEvalTable[kWhite][s] = whiteBishopSource[s];
-      bishopEvalTable[kBlack][s] = blackBishopSource[s];
-      rookEvalTable[kWhite][s] = whiteRookSource[s];
-      rookEvalTable[kBlack][s] = blackRookSource[s];
-      queenEvalTable[kWhite][s] = whiteQueenSource[s];
-      queenEvalTable[kBlack][s] = blackQueenSource[s];
-      kingEvalTable[kWhite][s] = kingEvalTable[kBlack][s] = kingSource[s];
+      SetWorkingValue(kKnight, kWhite, sq, knightSource[s]);
+      SetWorkingValue(kKnight, kBlack, sq, knightSource[s]);
+      SetWorkingValue(kBishop, kWhite, sq, whiteBishopSource[s]);
+      SetWorkingValue(kBishop, kBlack, sq, blackBishopSource[s]);
+      SetWorkingValue(kRook, kWhite, sq, whiteRookSource[s]);
+      SetWorkingValue(kRook, kBlack, sq, blackRookSource[s]);
+      SetWorkingValue(kQueen, kWhite, sq, whiteQueenSource[s]);
+      SetWorkingValue(kQueen, kBlack, sq, blackQueenSource[s]);
+      SetWorkingValue(kKing, kWhite, sq, kingSource[s]);
+      SetWorkingValue(kKing, kBlack, sq, kingSource[s]);
     }
   }
   RecomputePstSums();
-}
-
-// Piece-square sums of both colours from their lists (16-bit); writes the
-// empty line that marks every recomputation.
-void RecomputePstSums() {
-  i16 sum = 0;
-  for (int i = 0; i < pieceCount[kWhite]; ++i) {
-    const PieceEntry& e = pieceList[kWhite][i];
-    sum = static_cast<i16>(sum + GetEvalTable(e.piece, kWhite)[e.square]);
-  }
-  pstSum[kWhite] = sum;
-  std::printf("\n");
-  sum = 0;
-  for (int i = 0; i < pieceCount[kBlack]; ++i) {
-    const PieceEntry& e = pieceList[kBlack][i];
-    sum = static_cast<i16>(sum + GetEvalTable(e.piece, kBlack)[e.square]);
-  }
-  pstSum[kBlack] = sum;
+  QASSERT_POSITION_ADOPTED();
 }
 
 }  // namespace quintar

@@ -3,9 +3,7 @@
 #include "board/geometry.h"
 #include "board/movegen.h"
 #include "board/position.h"
-#include "search/output.h"
-#include "search/rootsearch.h"
-#include "search/transposition.h"
+#include "board/material.h"
 
 namespace quintar {
 
@@ -238,49 +236,30 @@ bool SideToMoveHasMove() {
 // Mate and stalemate are recognised without generating moves; in check with
 // a move the sentinel leaves no stand pat; otherwise material and
 // piece-square sums, pulled toward a table bound when one is supplied.
-i16 Evaluate(i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree) {
-  if (ttDepth == kTtProbeHere) {
-    TtResult entry;
-    if (TtProbe(&entry)) {
-      ttDepth = entry.depth;
-      ttFlag = entry.flag;
-      ttScore = entry.score;
-      ttSubtree = entry.subtree;
-    } else {
-      ttDepth = kTtNoEntry;
-      ttFlag = kTtFlagNone;
-      ttScore = 0;
-      ttSubtree = 0;
-    }
-  }
-
+i16 Evaluate(u16 rootPly, const ScoreBound* bound, bool* boundUsed) {
+  *boundUsed = false;
   FindChecksAndPins();
   if (!SideToMoveHasMove()) {
-    if (timesInCheck > 0) return static_cast<i16>(ply - startPly - kMateValue);
+    if (timesInCheck > 0) return static_cast<i16>(ply - rootPly - kMateValue);
     return 0;
   }
   if (timesInCheck > 0) return kInCheckSentinel;
 
   i16 score = StaticBalance();
-
-  if (ttValue == 1 && ttDepth != kTtNoEntry) {
-    if (Keepmethod == kKeepBigAll) {
-      nodeCount += ttSubtree;
-      nodeCorrection += ttSubtree;
-    }
-    switch (ttFlag) {
-      case kTtFlagExact:
-        score = ttScore;
-        break;
-      case kTtFlagUpper:
-        score = score < ttScore ? score : ttScore;
-        break;
-      case kTtFlagLower:
-        score = score > ttScore ? score : ttScore;
-        break;
-      default:
-        break;
-    }
+  if (bound == nullptr) return score;
+  *boundUsed = true;
+  switch (bound->flag) {
+    case kTtFlagExact:
+      score = bound->score;
+      break;
+    case kTtFlagUpper:
+      score = score < bound->score ? score : bound->score;
+      break;
+    case kTtFlagLower:
+      score = score > bound->score ? score : bound->score;
+      break;
+    default:
+      break;
   }
   return score;
 }

@@ -5,15 +5,20 @@
 
 namespace quintar {
 
-// Table result handed to Evaluate: depth -1 for none, -2 to probe here.
-constexpr i8 kTtNoEntry = -1;
-constexpr i8 kTtProbeHere = -2;
+// A stored score and its bound flag (kTtFlagExact, kTtFlagUpper,
+// kTtFlagLower; kTtFlagNone leaves the score alone).
+struct ScoreBound {
+  u8 flag;
+  i16 score;
+};
 
-// Score of the side to move: the mate score (ply - startPly - 10000), 0 for
+// Score of the side to move: the mate score (ply - rootPly - 10000), 0 for
 // stalemate, -16000 in check with a move, otherwise material plus
-// piece-square sums pulled toward a stored bound. Leaves the check and pin
+// piece-square sums pulled toward `bound` when one is given. *boundUsed
+// tells whether the score came from that last step with a bound (the
+// search credits the stored subtree then). Leaves the check and pin
 // analysis of the position in place.
-i16 Evaluate(i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree);
+i16 Evaluate(u16 rootPly, const ScoreBound* bound, bool* boundUsed);
 
 // Material plus piece-square sums of the side to move minus the opponent's.
 i16 StaticBalance();

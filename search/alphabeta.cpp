@@ -107,6 +107,7 @@ i16 AlphaBeta(i8 depth, i16 alpha, i16 beta, MoveNode** pv) {
   const i16 alpha0 = alpha;
   const u32 entryNodes = nodeCount;
   u32 nodes0 = entryNodes;
+  CountNodeForPoll();
 
   // 1. Draw by repetition or by the fifty-move rule.
   if (IsDrawByRule()) {
@@ -132,10 +133,7 @@ i16 AlphaBeta(i8 depth, i16 alpha, i16 beta, MoveNode** pv) {
 
     // 3. The stored move must fit the board (a key collision otherwise).
     if (!StoredMoveFits(hit.move)) {
-      char text[8];
-      FormatMoveText(hit.move, text);
-      std::printf("Illegal move: %s\n", text);
-      std::printf("Error (Illegal move): %s\n", text);
+      PrintUnfitStoredMove(hit.move);
       ++illegalTtMoves;
       ttDepth = kTtNoEntry;
       ttFlag = kTtFlagNone;

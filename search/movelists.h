@@ -1,7 +1,8 @@
-// Counted heap storage of the searches: generator move lists and the
-// principal-variation chains of MoveNode records.
+// Counted heap storage of the searches: the principal-variation chains of
+// MoveNode records. (The generators' move lists live in board/movelist.h.)
 #pragma once
 
+#include "board/movelist.h"
 #include "board/types.h"
 
 namespace quintar {
@@ -12,20 +13,12 @@ struct MoveNode {
   MoveNode* next;
 };
 
-// Live MoveList blocks and MoveNode records (16-bit, wrapping).
-extern u16 allocatedMoveLists;
+// Live MoveNode records (16-bit, wrapping).
 extern u16 allocatedPathMoves;
 
-// A block with room for kGeneratorCapacity moves for a generator to write
-// into, not yet counted; ends the process with the allocation message on
-// failure. Blocks and path nodes are reused from free lists, so a search
-// allocates only while it reaches deeper than before.
-Move* OpenMoveList();
-// Hands an open block with `count` moves to the caller as a counted
-// MoveList in *list, or takes it back when count is 0 (*list untouched).
-void CloseMoveList(Move* block, int count, Move** list);
-// Frees a block handed out by a generator.
-void FreeMoveList(Move* list);
+// Zero counts of both kinds of block, as at process start and at every full
+// initialisation.
+void ResetAllocationCounters();
 
 // A new node for the move (text made in the current position), next null.
 MoveNode* NewPathMove(const Move& move);
@@ -33,8 +26,5 @@ MoveNode* NewPathMove(const Move& move);
 void FreePath(MoveNode* node);
 // Prints a chain as eight-character cells, six per line, without newline.
 void PrintPath(const MoveNode* node);
-
-// Prints the allocation failure message and ends the process (status 0).
-[[noreturn]] void AllocationFailure();
 
 }  // namespace quintar

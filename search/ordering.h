@@ -32,6 +32,7 @@ void BuildKeyedHeap(const Move* list, int n, HeapEntry* heap);
 // SiftMoveHeap on the entries: the better move rises, ties stop the sift.
 void SiftKeyedHeap(HeapEntry* heap, int r, int last);
 
+// Zero counters: the state at process start and before every root search.
 void ClearHistory();
 // Adds 2^depth (16-bit, wrapping) to the counter of a non-capture.
 void AddHistoryBonus(Color side, const Move& move, int depth);

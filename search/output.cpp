@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "board/makemove.h"
 #include "board/movegen.h"
-#include "engine/commandloop.h"
-#include "engine/config.h"
 #include "search/rootsearch.h"
+#include "search/settings.h"
 #include "search/timecontrol.h"
 #include "search/transposition.h"
 
@@ -13,6 +13,11 @@ namespace quintar {
 
 u32 nodeCount = 0, nodeCorrection = 0, interiorNodes = 0, leafNodes = 0, quiesNodes = 0;
 u32 illegalTtMoves = 0;
+
+void ResetSearchCounters() {
+  nodeCount = nodeCorrection = interiorNodes = leafNodes = quiesNodes = 0;
+  illegalTtMoves = 0;
+}
 
 namespace {
 
@@ -80,7 +85,7 @@ void PrintSearchStatistics(const Move& best, i16 score, int storeDepth, u32 stor
                   Wide(TtExpectedCollisions(filled + ttCollisions)));
     }
     if (illegalTtMoves != 0)
-      std::printf("Error (illegal moves): %d\n", static_cast<int>(illegalTtMoves));
+      std::printf("# stored moves rejected: %d\n", static_cast<int>(illegalTtMoves));
   }
   if (showHashStats) {
     const double average = generatorCalls == 0 ? 0.0
@@ -89,6 +94,14 @@ void PrintSearchStatistics(const Move& best, i16 score, int storeDepth, u32 stor
     std::printf("%lu moves in %lu times (%5.2f)\n", Wide(movesGenerated), Wide(generatorCalls),
                 average);
   }
+}
+
+// A comment line, for the GUI reads every line: "Illegal move" there would
+// claim that the opponent's last move was illegal.
+void PrintUnfitStoredMove(const Move& move) {
+  char text[8];
+  FormatMoveText(move, text);
+  std::printf("# stored move does not fit the board: %s\n", text);
 }
 
 }  // namespace quintar

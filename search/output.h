@@ -9,6 +9,11 @@ namespace quintar {
 extern u32 nodeCount, nodeCorrection, interiorNodes, leafNodes, quiesNodes;
 extern u32 illegalTtMoves;
 
+// The note on a table move that does not fit the board (a key collision).
+void PrintUnfitStoredMove(const Move& move);
+// Zero counters, as at process start.
+void ResetSearchCounters();
+
 void PrintThinkingLine(int depth, int value, const MoveNode* path);
 void PrintKibitzLine(int depth, int value, const MoveNode* path);
 

@@ -7,6 +7,8 @@
 #include "eval/evaluate.h"
 #include "search/ordering.h"
 #include "search/output.h"
+#include "search/rootsearch.h"
+#include "search/timecontrol.h"
 #include "search/transposition.h"
 
 namespace quintar {
@@ -24,13 +26,40 @@ inline i16 StandPatLeaf(MoveNode** pv, i16 stand) {
 
 }  // namespace
 
+i16 StandPat(i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree) {
+  if (ttDepth == kTtProbeHere) {
+    TtResult entry;
+    if (TtProbe(&entry)) {
+      ttDepth = entry.depth;
+      ttFlag = entry.flag;
+      ttScore = entry.score;
+      ttSubtree = entry.subtree;
+    } else {
+      ttDepth = kTtNoEntry;
+      ttFlag = kTtFlagNone;
+      ttScore = 0;
+      ttSubtree = 0;
+    }
+  }
+  const ScoreBound bound{ttFlag, ttScore};
+  const bool useBound = ttValue == 1 && ttDepth != kTtNoEntry;
+  bool boundUsed = false;
+  const i16 score = Evaluate(startPly, useBound ? &bound : nullptr, &boundUsed);
+  if (boundUsed && Keepmethod == kKeepBigAll) {
+    nodeCount += ttSubtree;
+    nodeCorrection += ttSubtree;
+  }
+  return score;
+}
+
 // Fail-soft search of captures and step promotions (every evasion in
 // check) above the stand pat, with the previous best move of this node
 // tried first. On return *pv holds the best line, or null after a stand pat.
 i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree) {
   // 1. Stand pat from the evaluation (which also recognises mate and
   // stalemate and leaves the check and pin analysis for the generator).
-  const i16 stand = Evaluate(ttDepth, ttScore, ttFlag, ttSubtree);
+  const i16 stand = StandPat(ttDepth, ttScore, ttFlag, ttSubtree);
+  CountNodeForPoll();
 
   // At the end of the per-ply stacks no move is made: the node is a leaf,
   // scored by its balance when it stands in check (the sentinel is no score).

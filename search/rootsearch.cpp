@@ -6,9 +6,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
-#include "engine/commandloop.h"
-#include "engine/config.h"
-#include "engine/engineturn.h"
+#include "board/validate.h"
 #include "eval/evalparams.h"
 #include "eval/evaluate.h"
 #include "search/alphabeta.h"
@@ -16,6 +14,7 @@
 #include "search/ordering.h"
 #include "search/output.h"
 #include "search/quiesce.h"
+#include "search/settings.h"
 #include "search/timecontrol.h"
 #include "search/transposition.h"
 
@@ -24,8 +23,18 @@ namespace quintar {
 u16 startPly = 0;
 u8 searchStop = 0;
 int mateFound = 0;
-int maxSearchDepth = 80;
+int maxSearchDepth = kDefaultMaxSearchDepth;
 double lastLoopSeconds = 0.0;
+
+void ResetRootSearchState() {
+  startPly = 0;
+  searchStop = 0;
+  mateFound = 0;
+  maxSearchDepth = kDefaultMaxSearchDepth;
+  lastLoopSeconds = 0.0;
+}
+
+void RequestSearchStop() { searchStop = 1; }
 
 namespace {
 
@@ -34,7 +43,6 @@ constexpr int kLongBudgetDepth = 96;
 constexpr int kBareSideDepth = 10;
 constexpr u16 kMaxStartPly = 455;
 constexpr i16 kHopeless = kHopelessScore;
-constexpr float kAnnouncedMate = 9999.0f;
 
 inline i16 Negate(int v) { return static_cast<i16>(-v); }
 
@@ -68,27 +76,28 @@ void MoveToFront(Move* list, MoveNode** paths, int k) {
 // re-search when they beat it. Stops on time, on a mate as short as the
 // depth, on a hopeless score, at the depth limit or on a stop request; the
 // best move (from 0 when there is none) and its score come back through the
-// arguments, and the result is stored in the table.
-void RootSearch(i8 depth, Move* best, i16* score) {
+// arguments, and the result is stored in the table. Returns false, with no
+// move and the score untouched, when the side to move has no legal move.
+bool RootSearch(i8 depth, Move* best, i16* score) {
   // 1-5. Clock and deadline, stop request, root side.
   searchStartMs = ReadClockMs();
-  searchDeadline = searchStartMs + moveTimeBudget;
-  movesGenerated = generatorCalls = 0;
+  searchDeadline = DeadlineForBudget(searchStartMs, moveTimeBudget);
+  pollCountdown = kPollInterval;
+  ResetGeneratorStatistics();
   mateFound = 0;
   if (moveNowRequest) {
-    moveNowRequest = 0;
+    SetMoveNowRequest(0);
     searchStop = 1;
   } else {
     searchStop = 0;
   }
   searchStartTime = ReadClockSeconds();
-  engineColor = sideToMove;
+  SetEngineColor(sideToMove);
 
   // 6-7. Empty paths and counters.
   MoveNode* rootPaths[kMoveBufferSize] = {};
-  quiesNodes = leafNodes = interiorNodes = nodeCorrection = nodeCount = 0;
-  ttWrites = ttReads = ttHits = ttCollisions = 0;
-  illegalTtMoves = 0;
+  ResetSearchCounters();
+  ResetTableCounters();
   lastLoopSeconds = 0.0;
 
   // 8. Depth clamp: long budgets go deeper, a bare or pawns-only side to
@@ -106,7 +115,8 @@ void RootSearch(i8 depth, Move* best, i16* score) {
     Quiesce(-kInfinity, kInfinity, &rootPaths[0], kTtProbeHere, 0, 0, 0);
     FreePath(rootPaths[0]);
     *best = Move{};
-    return;
+    QASSERT_POSITION();
+    return true;
   }
 
   // 10-11. Depth limit and the ply that mate distances count from.
@@ -129,18 +139,11 @@ void RootSearch(i8 depth, Move* best, i16* score) {
   GenerateMoves(&list, &count);
   const int n = count;
 
-  // 16. No legal move: the game is over and the engine stops playing.
+  // 16. No legal move: the game is over (the caller says how).
   if (n == 0) {
-    if (!IsSquareAttacked(kingSquare[sideToMove], !sideToMove)) {
-      std::printf("1/2-1/2 {Stalemate}\n");
-    } else if (lastMoveScore == kAnnouncedMate || lastMoveScore == -kAnnouncedMate) {
-      std::printf(sideToMove == kBlack ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
-    }
-    engineColor = 0;
-    moveNowRequest = 1;
-    forceMode = 1;
     *best = Move{};
-    return;
+    QASSERT_POSITION();
+    return false;
   }
 
   // 17-19. Order the moves, then put a fitting stored move in front.
@@ -149,9 +152,7 @@ void RootSearch(i8 depth, Move* best, i16* score) {
     TtResult hit{};
     if (TtProbe(&hit)) {
       if (!StoredMoveFits(hit.move)) {
-        char text[8];
-        FormatMoveText(hit.move, text);
-        std::printf("Illegal move: %s\n", text);
+        PrintUnfitStoredMove(hit.move);
         illegalTtMoves = 1;
       } else if (ttMove == 1) {
         for (int k = 0; k < n; ++k) {
@@ -184,6 +185,10 @@ void RootSearch(i8 depth, Move* best, i16* score) {
     for (int i = 0; i < n; ++i) {
       const Move move = list[i];
       const i8 childDepth = static_cast<i8>(d - 1);
+      // A search stopped inside this move (clock or input) has no value:
+      // the best move and score stay those found before it.
+      const u8 stoppedBefore = searchStop;
+      const i16 valueBefore = value;
       MakeMove(move);
       if (i == 0) {
         // The best move so far, in the aspiration window.
@@ -193,7 +198,7 @@ void RootSearch(i8 depth, Move* best, i16* score) {
         lastValue = v;
         if (searchStop) {
           if (d == 1) value = 0;
-          ReportIteration(d, v, rootPaths[0]);
+          if (stoppedBefore) ReportIteration(d, v, rootPaths[0]);
         } else if (v >= b) {
           ReportIteration(d, v, rootPaths[0]);
           value = Negate(AlphaBeta(childDepth, Negate(kInfinity), Negate(v), &rootPaths[0]->next));
@@ -204,6 +209,7 @@ void RootSearch(i8 depth, Move* best, i16* score) {
           value = v;
           ReportIteration(d, v, rootPaths[0]);
         }
+        if (searchStop && !stoppedBefore) value = d == 1 ? 0 : valueBefore;
       } else {
         // A null window around the best score; a move that beats it is
         // re-searched and becomes the first.
@@ -211,8 +217,12 @@ void RootSearch(i8 depth, Move* best, i16* score) {
             Negate(AlphaBeta(childDepth, Negate(value + 1), Negate(value), &rootPaths[i]->next));
         lastValue = v;
         if (v > value && !searchStop) {
-          value = Negate(AlphaBeta(childDepth, Negate(kInfinity), Negate(v), &rootPaths[i]->next));
-          MoveToFront(list, rootPaths, i);
+          const i16 w =
+              Negate(AlphaBeta(childDepth, Negate(kInfinity), Negate(v), &rootPaths[i]->next));
+          if (!searchStop) {
+            value = w;
+            MoveToFront(list, rootPaths, i);
+          }
         }
       }
       UnmakeMove();
@@ -253,6 +263,9 @@ void RootSearch(i8 depth, Move* best, i16* score) {
   const u32 storeNodes = nodeCount;
   PrintSearchStatistics(*best, value, d - 1, storeNodes);
   *score = value;
+  QASSERT_POSITION();
+  QASSERT(allocatedMoveLists == 0 && allocatedPathMoves == 0);
+  return true;
 }
 
 }  // namespace quintar

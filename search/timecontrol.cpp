@@ -5,20 +5,46 @@
 #include <cstdint>
 #include <limits>
 
+#include "search/rootsearch.h"
+
 namespace quintar {
 
 i32 moveTimeBudget = 0;
-int levelMoves = 40;
+int levelMoves = kDefaultLevelMoves;
 int clockTime = 0;
 int levelIncrement = 0;
 int movesToControl = 0;
-int timeAdjust = 70;
+int timeAdjust = kDefaultTimeAdjust;
 int opponentTime = 0;
 i64 searchStartMs = 0;
 i64 searchDeadline = 0;
 double searchStartTime = 0.0;
+i64 fixedMoveTimeMs = -1;
+SearchPollHook searchPollHook = nullptr;
+u32 pollCountdown = kPollInterval;
+
+void ResetTimeControlState() {
+  moveTimeBudget = 0;
+  levelMoves = kDefaultLevelMoves;
+  clockTime = 0;
+  levelIncrement = 0;
+  movesToControl = 0;
+  timeAdjust = kDefaultTimeAdjust;
+  opponentTime = 0;
+  searchStartMs = 0;
+  searchDeadline = 0;
+  searchStartTime = 0.0;
+  fixedMoveTimeMs = -1;
+  searchPollHook = nullptr;
+  pollCountdown = kPollInterval;
+}
 
 namespace {
+
+// A search stops this long before its budget ends, and at most a tenth of
+// the budget early: room for unwinding, the last lines and the pipe.
+constexpr i64 kStopMarginMs = 50;
+constexpr i64 kStopMarginShare = 10;
 
 // One reading of the wall clock as whole seconds and a millisecond part.
 void ReadClock(i64* seconds, i64* milliseconds) {
@@ -45,11 +71,16 @@ double ReadClockSeconds() {
   return static_cast<double>(seconds) + static_cast<double>(milliseconds) / 1000.0;
 }
 
-// The share 1 / (100 - timeAdjust) of the remaining clock (centiseconds,
+// Under "st" the per-move time, or what the clock still holds when that is
+// less. Otherwise the share 1 / (100 - timeAdjust) of the remaining clock (centiseconds,
 // times 10 for milliseconds), plus the increment and a tenth of the moves
 // left to the control. A timeAdjust of 100 divides by 1 instead of 0, and a
 // result outside the 32-bit range is clamped to it.
 i32 BudgetFromClock(int centiseconds) {
+  if (fixedMoveTimeMs >= 0) {
+    const i64 clockMs = static_cast<i64>(centiseconds) * 10;
+    return static_cast<i32>(clockMs < fixedMoveTimeMs ? clockMs : fixedMoveTimeMs);
+  }
   i64 divisor = 100 - static_cast<i64>(timeAdjust);
   if (divisor == 0) divisor = 1;
   i64 budget = (static_cast<i64>(centiseconds) / divisor) * 10 +
@@ -59,6 +90,19 @@ i32 BudgetFromClock(int centiseconds) {
   if (budget < kLowest) budget = kLowest;
   if (budget > kHighest) budget = kHighest;
   return static_cast<i32>(budget);
+}
+
+i64 DeadlineForBudget(i64 startMs, i32 budgetMs) {
+  i64 margin = budgetMs / kStopMarginShare;
+  if (margin > kStopMarginMs) margin = kStopMarginMs;
+  if (margin < 0) margin = 0;
+  return startMs + budgetMs - margin;
+}
+
+void CheckSearchLimits() {
+  pollCountdown = kPollInterval;
+  if (ReadClockMs() >= searchDeadline) searchStop = 1;
+  if (searchPollHook != nullptr) searchPollHook();
 }
 
 }  // namespace quintar

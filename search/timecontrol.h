@@ -5,6 +5,11 @@
 
 namespace quintar {
 
+// Moves per control before a "level" command, and the share of the clock
+// (see BudgetFromClock) before the configuration file sets one.
+constexpr int kDefaultLevelMoves = 40;
+constexpr int kDefaultTimeAdjust = 70;
+
 extern i32 moveTimeBudget;
 extern int levelMoves, clockTime, levelIncrement, movesToControl;
 extern int timeAdjust;
@@ -12,10 +17,39 @@ extern int opponentTime;
 extern i64 searchStartMs, searchDeadline;
 extern double searchStartTime;
 
+// The per-move time of "st" in milliseconds while it is in force (no
+// "level" after it), -1 otherwise: the clock of "time" may then only lower
+// the budget, never replace it.
+extern i64 fixedMoveTimeMs;
+
+// Called by the search every kPollInterval nodes, after the clock: the
+// front end looks at its input there and may set searchStop. A plain
+// function pointer, null when nothing is to be watched.
+using SearchPollHook = void (*)();
+extern SearchPollHook searchPollHook;
+constexpr u32 kPollInterval = 4096;
+extern u32 pollCountdown;
+// The values of this file's globals at process start.
+void ResetTimeControlState();
+
 i64 ReadClockMs();
 double ReadClockSeconds();
 
 // Budget for the "time" command with the engine's clock in centiseconds.
 i32 BudgetFromClock(int centiseconds);
+
+// The deadline of a search that starts at `startMs` with `budgetMs`: a
+// little before the budget ends, so that the move reaches the GUI within
+// it (a GUI flags an engine at the limit itself).
+i64 DeadlineForBudget(i64 startMs, i32 budgetMs);
+
+// Sets searchStop when the deadline has passed, then calls the hook.
+void CheckSearchLimits();
+
+// Counts one node of the searches below the root; every kPollInterval
+// nodes the limits are checked. Node counts and move choice are untouched.
+inline void CountNodeForPoll() {
+  if (--pollCountdown == 0) CheckSearchLimits();
+}
 
 }  // namespace quintar

@@ -15,11 +15,6 @@ struct TtEntry {
 };
 static_assert(sizeof(TtEntry) == 20, "a table entry is 20 bytes");
 
-constexpr u8 kTtFlagNone = 0;
-constexpr u8 kTtFlagExact = 1;
-constexpr u8 kTtFlagUpper = 2;
-constexpr u8 kTtFlagLower = 3;
-
 constexpr u8 kKeepNew = 0;
 constexpr u8 kKeepOld = 1;
 constexpr u8 kKeepDeep = 2;
@@ -61,6 +56,13 @@ struct TtResult {
   i16 score;
   u32 subtree;
 };
+
+// Releases the table and puts every setting, policy flag and counter back
+// to its value at process start.
+void ResetTranspositionState();
+
+// Zero probe and store counters (at every root search).
+void ResetTableCounters();
 
 void InitTranspositionTable();
 void AllocateTranspositionTable();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "board/coordinatemove.h"
 #include "board/hashkeys.h"
 #include "board/movegen.h"
 #include "board/position.h"
@@ -19,16 +20,9 @@ namespace quintar {
 inline Square Sq(const char* name) { return MakeSquare(name[0] - 'a' + 1, name[1] - '0'); }
 
 inline std::string Coordinates(const Move& m) {
-  std::string s;
-  s += static_cast<char>('a' - 1 + FileOf(m.from));
-  s += static_cast<char>('0' + RankOf(m.from));
-  s += static_cast<char>('a' - 1 + FileOf(m.to));
-  s += static_cast<char>('0' + RankOf(m.to));
-  if (m.promotion & kQueen) s += 'q';
-  else if (m.promotion & kKnight) s += 'n';
-  else if (m.promotion & kRook) s += 'r';
-  else if (m.promotion & kBishop) s += 'b';
-  return s;
+  char text[kCoordinateMoveSize];
+  FormatCoordinateMove(m, text);
+  return text;
 }
 
 // The legal moves of the side to move in generation order, as coordinates.

@@ -132,22 +132,29 @@ TEST(Config, FilesAndTheSettingsAndLinesTheyProduce) {
          EXPECT_EQ(pawnValueSetting, 1000);
          EXPECT_EQ(pawnValueEndgameSetting, 1);
        }},
-      {"an over-long key ends the reading",
+      {"an over-long key is refused and the reading goes on",
        "*rook_value 400\n*" + std::string(120, 'k') + " 1\n*queen_value 900\n",
-       "\n[quintar] rook value   = 400\n",
+       "\n[quintar] rook value   = 400\n"
+       "\n[quintar] entry refused: key longer than 119 characters\n"
+       "\n[quintar] queen value  = 900\n",
        [] {
          EXPECT_EQ(rookValueSetting, 400);
-         EXPECT_EQ(queenValueSetting, 975);
+         EXPECT_EQ(queenValueSetting, 900);
        }},
       {"a key of 119 characters is read", "*" + std::string(119, 'k') + " 1\n*queen_value 900\n",
        "\n[quintar] queen value  = 900\n", [] { EXPECT_EQ(queenValueSetting, 900); }},
-      {"an over-long value ends the reading",
+      {"an over-long value is refused and the reading goes on",
        "*rook_value 400\n*queen_value 9" + std::string(4000, '9') + "\n*bishop_value 300\n",
-       "\n[quintar] rook value   = 400\n",
+       "\n[quintar] rook value   = 400\n"
+       "\n[quintar] queen_value refused: value longer than 3999 characters\n"
+       "\n[quintar] bishop value = 300\n",
        [] {
          EXPECT_EQ(queenValueSetting, 975);
-         EXPECT_EQ(bishopValueSetting, 325);
+         EXPECT_EQ(bishopValueSetting, 300);
        }},
+      {"a value of 3999 characters is read",
+       "*queen_value " + std::string(3996, '0') + "900\n",
+       "\n[quintar] queen value  = 900\n", [] { EXPECT_EQ(queenValueSetting, 900); }},
       {"a star with one word at the end", "*rook_value 400\n*knight_value", "\n[quintar] rook value   = 400\n",
        [] { EXPECT_EQ(knightValueSetting, 325); }},
       {"a star alone at the end", "*rook_value 400 *", "\n[quintar] rook value   = 400\n", [] {}},

@@ -55,7 +55,7 @@ TEST(EngineTurn, TheMoveAndItsScoreAreWrittenAndTheMoveIsMade) {
   bool continues = false;
   const std::string out = test::WithInput("", "", [&] { continues = FinishEngineTurn(move, 35); });
   EXPECT_TRUE(continues);
-  EXPECT_EQ(out, "move  e2-e4 \nmove count = 4\n\nbest move score = 0.35\n");
+  EXPECT_EQ(out, "move  e2-e4 \n# move count = 4\n\nbest move score = 0.35\n");
   EXPECT_EQ(ply, 1);
   EXPECT_FLOAT_EQ(lastMoveScore, 35.0f);
   EXPECT_EQ(forceMode, 0);
@@ -89,7 +89,7 @@ TEST(EngineTurn, IcsModeWhispersTheMoveAndTheScore) {
   icsMode = 1;
   const Turn t = ScriptedTurn(-120);
   EXPECT_EQ(t.output,
-            "move  e2-e4 \nmove count = 0\ntellics whisper kibitz  e2-e4 \n"
+            "move  e2-e4 \n# move count = 0\ntellics whisper kibitz  e2-e4 \n"
             "\nbest move score = -1.20\ntellics whisper kibitz best move score = -1.20\n");
 }
 
@@ -181,7 +181,7 @@ TEST(EngineTurn, MateScores) {
   engineColor = kBlack;
   out = test::WithInput("", "", [&] { continues = FinishEngineTurn(FindMove("e7e5"), 9999); });
   EXPECT_TRUE(continues);
-  EXPECT_EQ(out, "move  e7-e5 \nmove count = 0\n\nbest move score = 99.99\n0-1 {Black mates}\n");
+  EXPECT_EQ(out, "move  e7-e5 \n# move count = 0\n\nbest move score = 99.99\n0-1 {Black mates}\n");
   EXPECT_EQ(ply, 0);
   EXPECT_EQ(forceMode, 1);
   EXPECT_EQ(engineColor, kBlack);

@@ -16,6 +16,7 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
+#include "search/quiesce.h"
 #include "tests/board_helpers.h"
 #include "tests/search_helpers.h"
 #include "tools/fen.h"
@@ -135,8 +136,8 @@ TEST(LegalMoveTest, AgreesWithTheGeneratorOverTheSuite) {
 TEST(Evaluate, MateAndStalemateScores) {
   // Stalemate is 0 whatever the material and whatever the table says.
   LoadSearchPosition("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
-  EXPECT_EQ(Evaluate(kTtNoEntry, 0, 0, 0), 0);
-  EXPECT_EQ(Evaluate(5, 700, kTtFlagExact, 0), 0);
+  EXPECT_EQ(StandPat(kTtNoEntry, 0, 0, 0), 0);
+  EXPECT_EQ(StandPat(5, 700, kTtFlagExact, 0), 0);
 
   // Fool's mate three plies below the search start scores 3 - 10000.
   LoadSearchPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
@@ -145,7 +146,7 @@ TEST(Evaluate, MateAndStalemateScores) {
   MakeMove(FindMove("e7e5"));
   MakeMove(FindMove("g2g4"));
   MakeMove(FindMove("d8h4"));
-  EXPECT_EQ(Evaluate(kTtNoEntry, 0, 0, 0), 3 - 10000);
+  EXPECT_EQ(StandPat(kTtNoEntry, 0, 0, 0), 3 - 10000);
   EXPECT_EQ(timesInCheck, 1);  // the analysis stays for the generator
 }
 
@@ -153,7 +154,7 @@ TEST(Evaluate, InCheckWithAMoveGivesTheSentinelWithoutTableWork) {
   LoadSearchPosition("4k3/8/8/8/8/8/4r3/4K3 w - - 0 1");
   Keepmethod = kKeepBigAll;
   nodeCount = nodeCorrection = 0;
-  EXPECT_EQ(Evaluate(3, 50, kTtFlagExact, 500), kInCheckSentinel);
+  EXPECT_EQ(StandPat(3, 50, kTtFlagExact, 500), kInCheckSentinel);
   EXPECT_EQ(nodeCount, 0u);
   EXPECT_EQ(nodeCorrection, 0u);
 }
@@ -161,7 +162,7 @@ TEST(Evaluate, InCheckWithAMoveGivesTheSentinelWithoutTableWork) {
 TEST(Evaluate, TableBoundsPullTheStaticScore) {
   LoadSearchPosition("4k3/pp6/8/8/8/8/PPP5/RN2K3 w - - 0 1");
   const i16 s = StaticScore();
-  ASSERT_EQ(Evaluate(kTtNoEntry, 0, 0, 0), s);
+  ASSERT_EQ(StandPat(kTtNoEntry, 0, 0, 0), s);
   struct Case {
     i8 depth;
     i16 score;
@@ -181,7 +182,7 @@ TEST(Evaluate, TableBoundsPullTheStaticScore) {
   };
   for (const Case& c : cases) {
     ttValue = static_cast<u8>(c.ttValueSetting);
-    EXPECT_EQ(Evaluate(c.depth, c.score, c.flag, 0), c.expected)
+    EXPECT_EQ(StandPat(c.depth, c.score, c.flag, 0), c.expected)
         << int(c.depth) << " " << c.score << " " << int(c.flag) << " " << c.ttValueSetting;
   }
   ttValue = 1;
@@ -192,10 +193,10 @@ TEST(Evaluate, BigAllCreditsTheStoredSubtree) {
   nodeCount = 10;
   nodeCorrection = 2;
   Keepmethod = kKeepBig1;
-  Evaluate(2, 0, kTtFlagLower, 500);
+  StandPat(2, 0, kTtFlagLower, 500);
   EXPECT_EQ(nodeCount, 10u);
   Keepmethod = kKeepBigAll;
-  Evaluate(2, 0, kTtFlagLower, 500);
+  StandPat(2, 0, kTtFlagLower, 500);
   EXPECT_EQ(nodeCount, 510u);
   EXPECT_EQ(nodeCorrection, 502u);
 }
@@ -205,17 +206,17 @@ TEST(Evaluate, BigAllCreditsTheStoredSubtree) {
 TEST(Evaluate, ProbesTheTableWhenAskedTo) {
   LoadSearchPosition("4k3/pp6/8/8/8/8/PPP5/RN2K3 w - - 0 1");
   const i16 s = StaticScore();
-  EXPECT_EQ(Evaluate(kTtProbeHere, 0, 0, 0), s);
+  EXPECT_EQ(StandPat(kTtProbeHere, 0, 0, 0), s);
   EXPECT_EQ(ttReads, 1u);
   EXPECT_EQ(ttHits, 0u);
 
   TtStore(3, kTtFlagExact, FindMove("b1c3"), static_cast<i16>(s + 33), 40);
-  EXPECT_EQ(Evaluate(kTtProbeHere, 0, 0, 0), s + 33);
+  EXPECT_EQ(StandPat(kTtProbeHere, 0, 0, 0), s + 33);
   EXPECT_EQ(ttReads, 2u);
   EXPECT_EQ(ttHits, 1u);
 
   TtStore(3, kTtFlagUpper, FindMove("b1c3"), static_cast<i16>(s - 12), 40);
-  EXPECT_EQ(Evaluate(kTtProbeHere, 0, 0, 0), s - 12);
+  EXPECT_EQ(StandPat(kTtProbeHere, 0, 0, 0), s - 12);
 
   // The same counters and result as TtProbe.
   TtResult probe{};

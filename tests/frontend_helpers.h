@@ -12,16 +12,15 @@
 
 #include "board/hashkeys.h"
 #include "engine/commandloop.h"
+#include "engine/resetall.h"
 #include "eval/evalparams.h"
 #include "tests/support.h"
 
 namespace quintar::test {
 
-// Puts the front end and the evaluation back to process start and fixes
-// the key seed.
+// Puts every global back to process start and fixes the key seed.
 inline void ResetEngineState() {
-  ResetFrontEndState();
-  ResetEvaluationState();
+  ResetAllState();
   keySeedOverride = kTestKeySeed;
 }
 
@@ -38,11 +37,13 @@ std::string WithInput(const std::string& input, const std::string& workdir, Body
   std::string text = input;
   std::FILE* stream = text.empty() ? std::tmpfile() : fmemopen(text.data(), text.size(), "r");
   inputStream = stream;
+  ResetInput();
   testing::internal::CaptureStdout();
   body();
   std::fflush(stdout);
   std::string output = testing::internal::GetCapturedStdout();
   inputStream = stdin;
+  ResetInput();
   std::fclose(stream);
   EXPECT_EQ(chdir(previous), 0);
   return output;
@@ -75,11 +76,7 @@ inline std::vector<std::string> Replies(const std::string& output, const std::st
 
 // The engine's "move ..." lines.
 inline std::vector<std::string> EngineMoves(const std::string& output) {
-  std::vector<std::string> moves;
-  for (const std::string& line : Replies(output, "move ")) {
-    if (line.compare(0, 11, "move count ") != 0) moves.push_back(line);
-  }
-  return moves;
+  return Replies(output, "move ");
 }
 
 // Number of times `needle` occurs in `text`.

@@ -83,6 +83,14 @@ TEST(MoveInput, WordsAreRewrittenAndMatchedAgainstTheLegalMoves) {
       {"force, Black knight promotion", blackPromotionFen, 1, kBlack, "d2d1N", "d2-d1n", "d2d1n"},
       {"force, Black promotion without letter", blackPromotionFen, 1, kBlack, "d2d1", "d2-d1", "d2d1q"},
       {"force, Black ordinary move", kStart, 1, kBlack, "a2a3", "a2-a3", "a2a3"},
+      // The whole castling text must match: short castling blocked by the
+      // bishop on f8 is not taken for the long one.
+      {"force, Black short castling blocked", "r3kb1r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R b KQkq -", 1,
+       kBlack, "e8g8", "0-0", ""},
+      {"force, White's king squares with Black to move", blackCastlingFen, 1, kBlack, "e1g1",
+       "e1-g1", ""},
+      {"force, Black's king squares with White to move", castlingFen, 1, kWhite, "e8g8", "e8-g8",
+       ""},
   };
   for (const Case& c : cases) {
     test::ResetEngineState();

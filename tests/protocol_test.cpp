@@ -119,9 +119,24 @@ TEST(Protocol, UnknownWordsAreAnsweredOnlyOnceAMoveWasEntered) {
                                       "Error (unknown command): 0-0"}));
 }
 
-TEST(Protocol, ALineLongerThan255CharactersIsReadInPieces) {
+TEST(Protocol, TheTailOfALineLongerThan255CharactersIsDropped) {
   const std::string first = "ping 5" + std::string(249, ' ');  // 255 characters
-  EXPECT_EQ(AfterStartup(first + "ping 6\n"), kPrompt + "pong 5\n" + kPrompt + "pong 6\n" + kCounters);
+  EXPECT_EQ(AfterStartup(first + "ping 6\nping 7\n"),
+            kPrompt + "pong 5\n" + kPrompt + "pong 7\n" + kCounters);
+  // A chess server's chat line: a word in its tail never becomes a move.
+  const std::string chat = "whispered" + std::string(246, ' ') + "e2e4\n";
+  const std::string out = AfterStartup("xboard\nnew\n" + chat + "ping 1\n");
+  EXPECT_EQ(EngineMoves(out), std::vector<std::string>{}) << out;
+  EXPECT_NE(out.find("pong 1\n"), std::string::npos);
+}
+
+TEST(Protocol, ALineWithANulByteIsRefusedWhole) {
+  const std::string input =
+      "xboard\nnew\nforce\ne2" + std::string(1, '\0') + "e4\nping 1\n";
+  const std::string out = AfterStartup(input);
+  EXPECT_EQ(Replies(out, "Error"),
+            std::vector<std::string>{"Error (NUL byte in input): line ignored"});
+  EXPECT_NE(out.find("pong 1\n"), std::string::npos);
 }
 
 TEST(Protocol, CommandsSetTheirSettings) {
@@ -170,15 +185,20 @@ TEST(Protocol, CommandsSetTheirSettings) {
   Commands("black\n");
   EXPECT_EQ(engineColor, kBlack);
   EXPECT_EQ(moveCount, 2);
+  forceMode = 0;
   Commands("white\nresult 1-0 {White mates}\n");
   EXPECT_EQ(engineColor, kBlack);
+  EXPECT_EQ(forceMode, 1);  // the game is over: no search starts
 
+  // "?" with no search running changes nothing.
   forceMode = 0;
-  Commands("white\n?\n");
-  EXPECT_EQ(engineColor, kBlack);
-  EXPECT_EQ(forceMode, 1);
-  EXPECT_EQ(moveNowRequest, 1);
-  EXPECT_EQ(searchStop, 1);
+  searchStop = 0;
+  const Color color = engineColor;
+  Commands("?\n");
+  EXPECT_EQ(engineColor, color);
+  EXPECT_EQ(forceMode, 0);
+  EXPECT_EQ(moveNowRequest, 0);
+  EXPECT_EQ(searchStop, 0);
 }
 
 TEST(Protocol, MemoryCommandFollowsItsTable) {
@@ -259,26 +279,18 @@ TEST(Protocol, GoStartsTheGameAndSplitsTheMoveCount) {
   EXPECT_EQ(PositionToFen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
 }
 
-TEST(Protocol, TheA2A3HintGivesTheMoveToBlack) {
+TEST(Protocol, A2A3IsAnOrdinaryMoveAndGoKeepsTheSideToMove) {
   ResetEngineState();
   Commands("new\na2a3\n");
-  EXPECT_EQ(blackToMoveHint, 1);
-  EXPECT_EQ(ply, 0);  // the hint is not played
+  EXPECT_EQ(ply, 1);
+  EXPECT_EQ(sideToMove, kBlack);
   Commands("go\n");
   EXPECT_EQ(sideToMove, kBlack);
   EXPECT_EQ(engineColor, kBlack);
-
-  // Once a move was entered, a2a3 is an ordinary move.
-  ResetEngineState();
-  Commands("new\nforce\n");
-  moveCount = 1;
-  Commands("a2a3\n");
-  EXPECT_EQ(blackToMoveHint, 0);
-  EXPECT_EQ(ply, 1);
 }
 
-TEST(Protocol, NewA2A3GoSearchesForBlack) {
-  const std::string out = AfterStartup("new\na2a3\nsd 2\ngo\n");
+TEST(Protocol, A2A3AsTheFirstMoveIsAnswered) {
+  const std::string out = AfterStartup("new\nsd 2\na2a3\n");
   const std::vector<std::string> moves = EngineMoves(out);
   ASSERT_EQ(moves.size(), 1u) << out;
   // A black move from the start position: from rank 7 or 8.
@@ -288,8 +300,8 @@ TEST(Protocol, NewA2A3GoSearchesForBlack) {
 
 TEST(Protocol, ExitEndsAnalyzeMode) {
   ResetEngineState();
-  // "?" first: the analysis stops after its first root move.
-  const std::string out = Commands("new\n?\nanalyze\n");
+  // The end of the input ends the analysis.
+  const std::string out = Commands("new\nanalyze\n");
   EXPECT_EQ(analyzeMode, 1);
   EXPECT_EQ(forceMode, 1);
   EXPECT_EQ(depthLimit, 96);

@@ -1,11 +1,17 @@
 # Runs quintar-perft on every position of an EPD file (FEN ;D1 n ;D2 n ...)
-# at every depth it lists and fails on the first count that differs.
-#   cmake -DPERFT=<quintar-perft> -DEPD=<file> -P run_perft_suite.cmake
+# at every depth it lists and fails on the first count that differs. With
+# -DLINE=<n> only the position on line n (counted from 1) is run.
+#   cmake -DPERFT=<quintar-perft> -DEPD=<file> [-DLINE=<n>] -P run_perft_suite.cmake
 file(STRINGS "${EPD}" lines)
 set(line_number 0)
 set(failures 0)
+set(run 0)
 foreach(line IN LISTS lines)
   math(EXPR line_number "${line_number} + 1")
+  if(DEFINED LINE AND NOT line_number EQUAL LINE)
+    continue()
+  endif()
+  math(EXPR run "${run} + 1")
   string(REPLACE ";" "\;" escaped "${line}")
   string(FIND "${line}" ";" first)
   string(SUBSTRING "${line}" 0 ${first} fen)
@@ -29,4 +35,7 @@ endforeach()
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} perft positions differ")
 endif()
-message(STATUS "all ${line_number} perft positions match")
+if(run EQUAL 0)
+  message(FATAL_ERROR "no perft position on line ${LINE} of ${EPD}")
+endif()
+message(STATUS "all ${run} perft positions match")

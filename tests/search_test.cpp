@@ -165,13 +165,19 @@ TEST(RootSearch, NoLegalMoveResults) {
     LoadSearchPosition(c.fen);
     lastMoveScore = c.lastScore;
     postThinking = 1;
-    const RootResult r = SearchToDepth(5, 123);
+    // The root search finds no move; the engine's turn writes the result.
+    RootResult r;
+    r.score = 123;
+    BeginCapture();
+    SearchRoot(5, &r.best, &r.score);
+    r.output = EndCapture();
     EXPECT_EQ(r.output, std::string("\n") + c.line) << c.fen;  // the blank line of the tables
     EXPECT_EQ(r.best.from, 0) << c.fen;
     EXPECT_EQ(r.score, 123) << c.fen;
     EXPECT_EQ(forceMode, 1);
     EXPECT_EQ(engineColor, 0);
-    EXPECT_EQ(moveNowRequest, 1);
+    // The next search, after an undo say, is not cut short.
+    EXPECT_EQ(moveNowRequest, 0);
   }
 }
 
@@ -269,8 +275,9 @@ TEST(RootSearch, StoredMoveThatDoesNotFitIsReported) {
   const Move bogus{Sq("e4"), Sq("e5"), 0, 0, kindQuiet};
   TtStore(3, kTtFlagExact, bogus, 10, 100);
   const RootResult r = SearchToDepth(2);
-  EXPECT_TRUE(Contains(r.output, "Illegal move: " + TextOf(bogus) + "\n"));
-  EXPECT_TRUE(Contains(r.output, "Error (illegal moves): 1\n"));
+  EXPECT_TRUE(Contains(r.output, "# stored move does not fit the board: " + TextOf(bogus) + "\n"));
+  EXPECT_TRUE(Contains(r.output, "# stored moves rejected: 1\n"));
+  EXPECT_FALSE(Contains(r.output, "llegal"));
   EXPECT_NE(r.best.from, 0);
 }
 
@@ -473,7 +480,8 @@ TEST(AlphaBeta, RepetitionAndFiftyMovesAreDraws) {
 
   LoadSearchPosition(kMateInOneFen);
   LiftToPly(300);
-  hashHistory[300].low ^= 0x5A5A5A5A;  // no repetition, only the rule
+  // No earlier key repeats (no real key is zero): only the rule decides.
+  for (int p = 0; p < 300; ++p) hashHistory[p] = HashKey{0, 0};
   startPly = 299;
   lastIrreversibleHistory[300] = 200;
   EXPECT_EQ(AlphaBeta(2, -kInfinity, kInfinity, &pv), 0);
@@ -518,7 +526,7 @@ TEST(AlphaBeta, ImplausibleTableMoveIsReportedAndIgnored) {
   BeginCapture();
   const i16 v = AlphaBeta(2, -kInfinity, kInfinity, &pv);
   const std::string out = EndCapture();
-  EXPECT_EQ(out, "Illegal move: " + text + "\nError (Illegal move): " + text + "\n");
+  EXPECT_EQ(out, "# stored move does not fit the board: " + text + "\n");
   EXPECT_EQ(illegalTtMoves, 1u);
   EXPECT_EQ(v, unaided);  // searched as after a miss
   FreePath(pv);
@@ -593,7 +601,7 @@ TEST(AlphaBeta, QuiescenceLineIsMarkedWithADot) {
 
 TEST(Quiesce, StandPatCutOffAndQuietPositions) {
   LoadSearchPosition("4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1");
-  const i16 stand = Evaluate(kTtNoEntry, 0, 0, 0);
+  const i16 stand = StandPat(kTtNoEntry, 0, 0, 0);
   MoveNode* pv = ChainOf(FindMove("e1e2"), 2);
   generatorCalls = 0;
   EXPECT_EQ(Quiesce(-kInfinity, stand, &pv, kTtNoEntry, 0, 0, 0), stand);
@@ -602,7 +610,7 @@ TEST(Quiesce, StandPatCutOffAndQuietPositions) {
 
   // A losing capture keeps the stand pat and an empty line.
   LoadSearchPosition("4k3/8/2p5/3p4/8/8/8/3QK3 w - - 0 1");
-  const i16 quietStand = Evaluate(kTtNoEntry, 0, 0, 0);
+  const i16 quietStand = StandPat(kTtNoEntry, 0, 0, 0);
   EXPECT_EQ(Quiesce(-kInfinity, kInfinity, &pv, kTtNoEntry, 0, 0, 0), quietStand);
   EXPECT_EQ(pv, nullptr);
 }
@@ -641,7 +649,7 @@ TEST(Quiesce, RefutationMoveIsSearchedFirstAndOnlyOnce) {
 
 TEST(StackBound, QuiescenceMakesNoMoveAtTheLastPly) {
   LoadSearchPosition("4k3/8/8/8/8/8/3r4/3Q3K w - - 0 1");
-  const i16 stand = Evaluate(kTtNoEntry, 0, 0, 0);
+  const i16 stand = StandPat(kTtNoEntry, 0, 0, 0);
   LiftToPly(kMaxSearchPly);
   MoveNode* pv = ChainOf(FindMove("d1d2"), 2);
   generatorCalls = 0;

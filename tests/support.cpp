@@ -31,6 +31,7 @@ void LoadFen(const std::string& fen) {
 void LoadStartPosition() {
   LoadFen("8/8/8/8/8/8/8/8 w - - 0 1");
   SetupStartPosition();
+  ScalePieceSquareSources(32);  // one pass per placed piece, as a new game does
 }
 
 namespace {

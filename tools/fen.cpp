@@ -3,11 +3,13 @@
 #include <cctype>
 #include <sstream>
 
+#include "board/attacks.h"
 #include "board/geometry.h"
 #include "engine/startup.h"
 #include "board/hashkeys.h"
 #include "board/makemove.h"
 #include "board/position.h"
+#include "board/validate.h"
 #include "eval/evalparams.h"
 #include "search/movelists.h"
 
@@ -44,6 +46,88 @@ void XorKey(HashKey* key, const HashKey& k) {
   key->high ^= k.high;
 }
 
+// Records why a FEN is refused; always false, for `return Refuse(...)`.
+bool Refuse(std::string* problem, const std::string& why) {
+  if (problem != nullptr) *problem = why;
+  return false;
+}
+
+const char* ColorName(Color c) { return c == kWhite ? "White" : "Black"; }
+
+std::string SquareName(Square s) {
+  return std::string(1, static_cast<char>('a' - 1 + FileOf(s))) +
+         static_cast<char>('0' + RankOf(s));
+}
+
+int CountPieces(Piece piece) {
+  int n = 0;
+  for (int file = 1; file <= 8; ++file) {
+    for (int rank = 1; rank <= 8; ++rank) n += board[MakeSquare(file, rank)] == piece;
+  }
+  return n;
+}
+
+// The castling right's king and rook on their home squares.
+struct RightHome {
+  u8 right;
+  char letter;
+  Piece king;
+  Square kingSquare;
+  Piece rook;
+  Square rookSquare;
+};
+
+// The first reason a game cannot reach the position set up, or "".
+std::string Unreachable() {
+  for (Color c : {kWhite, kBlack}) {
+    const int kings = CountPieces(static_cast<Piece>(kKing | c));
+    if (kings != 1) {
+      return std::string(ColorName(c)) + " has " + std::to_string(kings) + " kings, not one";
+    }
+  }
+  for (int file = 1; file <= 8; ++file) {
+    for (int rank : {1, 8}) {
+      const Square s = MakeSquare(file, rank);
+      if (board[s] & kPawn) return "a pawn stands on " + SquareName(s) + ", on the first or last rank";
+    }
+  }
+  const RightHome homes[] = {
+      {kWhiteShortRight, 'K', kKing | kWhiteBit, kE1, kRook | kWhiteBit, kH1},
+      {kWhiteLongRight, 'Q', kKing | kWhiteBit, kE1, kRook | kWhiteBit, kA1},
+      {kBlackShortRight, 'k', kKing, kE8, kRook, kH8},
+      {kBlackLongRight, 'q', kKing, kE8, kRook, kA8},
+  };
+  for (const RightHome& home : homes) {
+    if ((castlingHistory[0] & home.right) &&
+        (board[home.kingSquare] != home.king || board[home.rookSquare] != home.rook)) {
+      return std::string("castling right ") + home.letter + " without the king on " +
+             SquareName(home.kingSquare) + " and the rook on " + SquareName(home.rookSquare);
+    }
+  }
+  const Square ep = epSquareHistory[0];
+  if (ep != kNoEpSquare) {
+    // The pawn that has just moved stands one rank beyond the square, and
+    // the square and the one it came from are empty.
+    const Color mover = !sideToMove;
+    const int step = mover == kWhite ? 16 : -16;
+    const int epRank = mover == kWhite ? 3 : 6;
+    if (RankOf(ep) != epRank) {
+      return "en-passant square " + SquareName(ep) + " is not on the " +
+             (epRank == 3 ? "third" : "sixth") + " rank with " + ColorName(sideToMove) +
+             " to move";
+    }
+    if (board[ep + step] != static_cast<Piece>(kPawn | mover) || board[ep] != kEmpty ||
+        board[ep - step] != kEmpty) {
+      return "en-passant square " + SquareName(ep) + " without a " + ColorName(mover) +
+             " pawn that has just moved two squares past it";
+    }
+  }
+  if (IsSquareAttacked(kingSquare[!sideToMove], sideToMove)) {
+    return std::string(ColorName(!sideToMove)) + " is not to move but in check";
+  }
+  return "";
+}
+
 }  // namespace
 
 void PrepareEmptyBoard() {
@@ -51,10 +135,10 @@ void PrepareEmptyBoard() {
   BuildCodeTables();
 }
 
-bool SetupFromFen(const std::string& fen) {
+bool SetupFromFen(const std::string& fen, std::string* problem) {
   std::istringstream in(fen);
   std::string placement, side, castling = "-", ep = "-";
-  if (!(in >> placement >> side)) return false;
+  if (!(in >> placement >> side)) return Refuse(problem, "no piece placement and side to move");
   in >> castling >> ep;
   PrepareEmptyBoard();
 
@@ -62,22 +146,24 @@ bool SetupFromFen(const std::string& fen) {
   int counts[2] = {0, 0};
   for (char c : placement) {
     if (c == '/') {
-      if (file != 9) return false;
+      if (file != 9) return Refuse(problem, "a rank without eight squares");
       --rank;
       file = 1;
     } else if (c >= '1' && c <= '8') {
       file += c - '0';
-      if (file > 9) return false;
+      if (file > 9) return Refuse(problem, "a rank with more than eight squares");
     } else {
       Piece p = PieceFromLetter(c);
-      if (p == kEmpty || file > 8 || rank < 1) return false;
-      if (++counts[p & 1] > 16) return false;
+      if (p == kEmpty) return Refuse(problem, std::string("no piece letter: ") + c);
+      if (file > 8 || rank < 1) return Refuse(problem, "a piece beyond the board");
+      if (++counts[p & 1] > 16) return Refuse(problem, "more than 16 pieces of one colour");
       PlacePiece(p, MakeSquare(file, rank));
+      ScalePieceSquareSources();
       ++file;
     }
   }
-  if (rank != 1 || file != 9) return false;
-  if (side != "w" && side != "b") return false;
+  if (rank != 1 || file != 9) return Refuse(problem, "not eight ranks of eight squares");
+  if (side != "w" && side != "b") return Refuse(problem, "side to move not w or b: " + side);
 
   u8 rights = 0;
   if (castling != "-") {
@@ -87,7 +173,7 @@ bool SetupFromFen(const std::string& fen) {
         case 'Q': rights |= kWhiteLongRight; break;
         case 'k': rights |= kBlackShortRight; break;
         case 'q': rights |= kBlackLongRight; break;
-        default: return false;
+        default: return Refuse(problem, "castling rights not of KQkq: " + castling);
       }
     }
   }
@@ -99,7 +185,7 @@ bool SetupFromFen(const std::string& fen) {
 
   if (ep != "-") {
     if (ep.size() != 2 || ep[0] < 'a' || ep[0] > 'h' || (ep[1] != '3' && ep[1] != '6'))
-      return false;
+      return Refuse(problem, "en-passant square not on the third or sixth rank: " + ep);
     Square s = MakeSquare(ep[0] - 'a' + 1, ep[1] - '0');
     epSquareHistory[0] = s;
     XorKey(&hashHistory[0], enPassantHashTable[FileOf(s)]);
@@ -108,7 +194,15 @@ bool SetupFromFen(const std::string& fen) {
   // A set-up position's key describes White to move; Black to move carries
   // movedHash as if one move had been made.
   if (sideToMove == kBlack) XorKey(&hashHistory[0], movedHash);
+  QASSERT_POSITION_ADOPTED();
   return true;
+}
+
+bool SetupGameFen(const std::string& fen, std::string* problem) {
+  if (!SetupFromFen(fen, problem)) return false;
+  const std::string why = Unreachable();
+  if (why.empty()) return true;
+  return Refuse(problem, why);
 }
 
 std::string PositionToFen() {

@@ -13,13 +13,13 @@ void PrepareDepthOnlySearch() {
   moveTimeBudget = kDepthOnlyBudget;
   depthLimit = 96;
   maxSearchDepth = 80;
-  analyzeMode = 0;
-  postThinking = 0;
-  icsMode = 0;
-  moveNowRequest = 0;
-  positionEdited = 0;
-  showHashStats = 0;
-  forceMode = 0;
+  SetAnalyzeMode(0);
+  SetPostThinking(0);
+  SetIcsMode(0);
+  SetMoveNowRequest(0);
+  SetPositionEdited(0);
+  SetShowHashStats(0);
+  SetForceMode(0);
   lastMoveScore = 0.0f;
   rootScore = 0;
 }

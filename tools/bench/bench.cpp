@@ -6,6 +6,7 @@
 //   quintar-bench [DEPTH]     every position to DEPTH instead of its own
 //   quintar-bench --perft     leaf nodes per second of two perft counts
 //   quintar-bench --positions one line per position: name, depth, FEN
+//   quintar-bench --tt-study  the same positions under every table scheme
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@
 #include "search/rootsearch.h"
 #include "search/timecontrol.h"
 #include "search/transposition.h"
+#include "tools/bench/ttstudy.h"
 #include "tools/fen.h"
 #include "tools/searchsetup.h"
 #include "tools/perftcount.h"
@@ -85,7 +87,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 // that no earlier search or build difference can change the tree.
 void PrepareSearchState() {
   PrepareDepthOnlySearch();
-  engineColor = sideToMove;
+  SetEngineColor(sideToMove);
 }
 
 // Sets the position up the way a game reaches its engine turn: fresh
@@ -93,15 +95,19 @@ void PrepareSearchState() {
 // material and the per-move evaluation set-up.
 bool SetupBenchPosition(const BenchPosition& position) {
   ResetEvaluationState();
-  endgameFlag = 0;
+  SetEndgameFlag(0);
   keySeedOverride = kBenchKeySeed;
-  if (!SetupFromFen(position.fen)) return false;
+  std::string problem;
+  if (!SetupGameFen(position.fen, &problem)) {
+    std::printf("quintar-bench: cannot use FEN (%s): %s\n", problem.c_str(), position.fen);
+    return false;
+  }
   // Clear both levels of the table, so every position starts from nothing.
   std::memset(static_cast<void*>(transpositionTable), 0,
               sizeof(TtEntry) * (std::size_t{1} << (nrTtBits + 1)));
   PrepareSearchState();
   if (materialSum[kWhite] <= kEndgameMaterial && materialSum[kBlack] <= kEndgameMaterial) {
-    endgameFlag = 1;
+    SetEndgameFlag(1);
   }
   PrepareEvaluation();
   return true;
@@ -160,9 +166,13 @@ int RunPerftBench() {
     const int saved = SilenceOutput();
     ResetEvaluationState();
     keySeedOverride = kBenchKeySeed;
-    const bool ready = SetupFromFen(c.fen);
+    std::string problem;
+    const bool ready = SetupGameFen(c.fen, &problem);
     RestoreOutput(saved);
-    if (!ready) return 2;
+    if (!ready) {
+      std::printf("quintar-bench: cannot use FEN (%s): %s\n", problem.c_str(), c.fen);
+      return 2;
+    }
     const auto start = std::chrono::steady_clock::now();
     const std::uint64_t leaves = PerftCount(c.depth);
     const double seconds = SecondsSince(start);
@@ -187,13 +197,23 @@ int ListPositions() {
 }
 
 int Usage() {
-  std::printf("usage: quintar-bench [DEPTH | --perft | --positions]\n");
+  std::printf("usage: quintar-bench [DEPTH | --perft | --positions | --tt-study [DEPTH] [options]]\n");
   return 2;
 }
+
+// The table study searches the same positions, set up the same way.
+const char* BenchName(int index) { return kPositions[index].name; }
+int BenchDepth(int index) { return kPositions[index].depth; }
+bool BenchSetup(int index) { return SetupBenchPosition(kPositions[index]); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "--tt-study") == 0) {
+    const StudyBench bench{static_cast<int>(std::size(kPositions)), BenchName, BenchDepth,
+                           BenchSetup};
+    return RunTtStudy(argc - 2, argv + 2, bench);
+  }
   if (argc > 2) return Usage();
   if (argc == 2 && std::strcmp(argv[1], "--perft") == 0) return RunPerftBench();
   if (argc == 2 && std::strcmp(argv[1], "--positions") == 0) return ListPositions();

@@ -4,7 +4,8 @@
 //   quintar-perft [--divide] "<FEN>" DEPTH
 //
 // Prints the count alone on its last line; with --divide first one line per
-// root move ("e2e4: 20"). A FEN it cannot read: one line, exit status 2.
+// root move ("e2e4: 20"). A FEN it cannot read, or one that no game can
+// reach: one line that says why, exit status 2.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "board/coordinatemove.h"
 #include "board/hashkeys.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -22,15 +24,6 @@
 #include "tools/perftcount.h"
 
 namespace {
-
-void PrintCoordinates(const quintar::Move& m) {
-  std::printf("%c%d%c%d", 'a' - 1 + quintar::FileOf(m.from), quintar::RankOf(m.from),
-              'a' - 1 + quintar::FileOf(m.to), quintar::RankOf(m.to));
-  if (m.promotion & quintar::kQueen) std::printf("q");
-  else if (m.promotion & quintar::kKnight) std::printf("n");
-  else if (m.promotion & quintar::kRook) std::printf("r");
-  else if (m.promotion & quintar::kBishop) std::printf("b");
-}
 
 int Usage() {
   std::printf("usage: quintar-perft [--divide] \"<FEN>\" DEPTH\n");
@@ -61,13 +54,14 @@ int main(int argc, char** argv) {
   const int savedOut = dup(1);
   const int devNull = open("/dev/null", O_WRONLY);
   dup2(devNull, 1);
-  const bool ok = SetupFromFen(fen);
+  std::string problem;
+  const bool ok = SetupGameFen(fen, &problem);
   std::fflush(stdout);
   dup2(savedOut, 1);
   close(devNull);
   close(savedOut);
   if (!ok) {
-    std::printf("quintar-perft: cannot read FEN: %s\n", fen.c_str());
+    std::printf("quintar-perft: cannot use FEN (%s): %s\n", problem.c_str(), fen.c_str());
     return 2;
   }
 
@@ -80,8 +74,11 @@ int main(int argc, char** argv) {
       MakeMove(list[i]);
       const std::uint64_t n = PerftCount(static_cast<int>(depth) - 1);
       UnmakeMove();
-      PrintCoordinates(list[i]);
-      std::printf(": %llu\n", static_cast<unsigned long long>(n));
+      char text[kCoordinateMoveSize];
+      FormatCoordinateMove(list[i], text);
+      // Flushed at once, so that a long count shows its progress in a pipe.
+      std::printf("%s: %llu\n", text, static_cast<unsigned long long>(n));
+      std::fflush(stdout);
       total += n;
     }
     if (count > 0) FreeMoveList(list);

@@ -1,0 +1,18 @@
+#include "engine/enginemove.h"
+
+#include "board/coordinatemove.h"
+
+namespace quintar {
+
+int plainMoves = 0;
+
+void ResetEngineMoveState() { plainMoves = 0; }
+
+const char* EngineMoveText(const Move& best, const char* engineText) {
+  if (!plainMoves) return engineText;
+  static char coordinates[kCoordinateMoveSize];
+  FormatCoordinateMove(best, coordinates);
+  return coordinates;
+}
+
+}  // namespace quintar
