@@ -64,7 +64,8 @@ bool SliderHasMove(Square s, Piece piece, Color m) {
   return false;
 }
 
-// Not in check: the first piece of the list that has a move decides.
+// Not in check: some piece has a move. The king, whose steps need attack
+// tests, is tried last; the answer does not depend on the order.
 bool HasMoveOutOfCheck(Color m) {
   for (int slot = 0; slot < pieceCount[m]; ++slot) {
     const Square s = pieceList[m][slot].square;
@@ -74,12 +75,12 @@ bool HasMoveOutOfCheck(Color m) {
     } else if (piece & kKnight) {
       if (KnightHasMove(s, m)) return true;
     } else if (piece & kKing) {
-      if (HasKingMove(s)) return true;
+      continue;
     } else if (SliderHasMove(s, piece, m)) {
       return true;
     }
   }
-  return false;
+  return HasKingMove(kingSquare[m]);
 }
 
 // The first piece among `count` slots of a ray is a piece of side m of the
@@ -234,34 +235,42 @@ bool SideToMoveHasMove() {
 }
 
 // Mate and stalemate are recognised without generating moves; in check with
-// a move the sentinel leaves no stand pat; otherwise material and
-// piece-square sums, pulled toward a table bound when one is supplied.
-i16 Evaluate(u16 rootPly, const ScoreBound* bound, bool* boundUsed) {
-  *boundUsed = false;
+// a move the sentinel leaves no stand pat.
+bool EvaluateWithoutBound(u16 rootPly, i16* score) {
   FindChecksAndPins();
   if (!SideToMoveHasMove()) {
-    if (timesInCheck > 0) return static_cast<i16>(ply - rootPly - kMateValue);
-    return 0;
+    *score = timesInCheck > 0 ? static_cast<i16>(ply - rootPly - kMateValue) : i16{0};
+    return true;
   }
-  if (timesInCheck > 0) return kInCheckSentinel;
+  if (timesInCheck > 0) {
+    *score = kInCheckSentinel;
+    return true;
+  }
+  *score = StaticBalance();
+  return false;
+}
 
-  i16 score = StaticBalance();
-  if (bound == nullptr) return score;
-  *boundUsed = true;
-  switch (bound->flag) {
+i16 PullTowardBound(i16 score, const ScoreBound& bound) {
+  switch (bound.flag) {
     case kTtFlagExact:
-      score = bound->score;
-      break;
+      return bound.score;
     case kTtFlagUpper:
-      score = score < bound->score ? score : bound->score;
-      break;
+      return score < bound.score ? score : bound.score;
     case kTtFlagLower:
-      score = score > bound->score ? score : bound->score;
-      break;
+      return score > bound.score ? score : bound.score;
     default:
-      break;
+      return score;
   }
-  return score;
+}
+
+// Material and piece-square sums, pulled toward a table bound when one is
+// supplied, unless the position is mate, stalemate or in check.
+i16 Evaluate(u16 rootPly, const ScoreBound* bound, bool* boundUsed) {
+  *boundUsed = false;
+  i16 score = 0;
+  if (EvaluateWithoutBound(rootPly, &score) || bound == nullptr) return score;
+  *boundUsed = true;
+  return PullTowardBound(score, *bound);
 }
 
 }  // namespace quintar

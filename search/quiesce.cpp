@@ -26,7 +26,11 @@ inline i16 StandPatLeaf(MoveNode** pv, i16 stand) {
 
 }  // namespace
 
+// The evaluation does its own work before the table is read, so that the
+// slots prefetched when the move was made have arrived by then.
 i16 StandPat(i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree) {
+  i16 score = 0;
+  const bool settled = EvaluateWithoutBound(startPly, &score);
   if (ttDepth == kTtProbeHere) {
     TtResult entry;
     if (TtProbe(&entry)) {
@@ -36,16 +40,11 @@ i16 StandPat(i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree) {
       ttSubtree = entry.subtree;
     } else {
       ttDepth = kTtNoEntry;
-      ttFlag = kTtFlagNone;
-      ttScore = 0;
-      ttSubtree = 0;
     }
   }
-  const ScoreBound bound{ttFlag, ttScore};
-  const bool useBound = ttValue == 1 && ttDepth != kTtNoEntry;
-  bool boundUsed = false;
-  const i16 score = Evaluate(startPly, useBound ? &bound : nullptr, &boundUsed);
-  if (boundUsed && Keepmethod == kKeepBigAll) {
+  if (settled || !(ttValue == 1 && ttDepth != kTtNoEntry)) return score;
+  score = PullTowardBound(score, ScoreBound{ttFlag, ttScore});
+  if (Keepmethod == kKeepBigAll) {
     nodeCount += ttSubtree;
     nodeCorrection += ttSubtree;
   }
