@@ -18,7 +18,8 @@ namespace {
 // indexed by the offset plus kLineBias: the piece types that attack across
 // it (pawns aside), the unit step that leads from the first square toward
 // the second along a line (0 for a knight's jump), and the line's place in
-// the king scan order (diagonal i: 2i, straight i: 2i + 1). On the
+// the king scan order (diagonal i: 2i, straight i: 2i + 1; the knight jump
+// knightOffsets[j]: 8 + j). On the
 // 16-column board every offset between two real squares names one line or
 // jump, or none.
 constexpr int kLineBias = 128;  // offsets between real squares lie in -119..119
@@ -43,7 +44,10 @@ constexpr LineTables BuildLines() {
       lines.scanOrder[straight] = static_cast<u8>(2 * i + 1);
     }
   }
-  for (i16 jump : knightOffsets) lines.attackers[kLineBias + jump] = kKnight;
+  for (int j = 0; j < 8; ++j) {
+    lines.attackers[kLineBias + knightOffsets[j]] = kKnight;
+    lines.scanOrder[kLineBias + knightOffsets[j]] = static_cast<u8>(8 + j);
+  }
   return lines;
 }
 
@@ -70,9 +74,11 @@ void ResetAttackState() {
 
 // Walks from the king toward every enemy slider that stands on one of its
 // lines: the slider checks when it is the first piece met, and pins an own
-// piece that is the only one between them. Sliding checkers are recorded in
-// the order of the king's rays (diagonal and straight interleaved), then
-// knights, then pawns; every checker is counted and the first two kept.
+// piece that is the only one between them; then every enemy knight a jump
+// away, then the two pawn squares. Sliding checkers are recorded in the
+// order of the king's rays (diagonal and straight interleaved), knights in
+// the order of the king's knight targets, then pawns; every checker is
+// counted and the first two kept.
 void FindChecksAndPins() {
   const Color s = sideToMove;
   const Square k = kingSquare[s];
@@ -86,13 +92,21 @@ void FindChecksAndPins() {
     return;
   }
 
-  struct SliderCheck {
+  // Checks by sliders and knights, kept in scan order.
+  struct PieceCheck {
     u8 scanOrder;
     Square square;
     i16 direction;
   };
-  SliderCheck sliderChecks[16];
-  int sliderCount = 0;
+  PieceCheck pieceChecks[16];
+  int checkCount = 0;
+  auto addCheck = [&](int offset, Square q, int step) {
+    int j = checkCount++;
+    const u8 order = kLines.scanOrder[offset];
+    for (; j > 0 && pieceChecks[j - 1].scanOrder > order; --j) pieceChecks[j] = pieceChecks[j - 1];
+    pieceChecks[j] = PieceCheck{order, q, static_cast<i16>(step)};
+  };
+
   const Color o = !s;
   const PieceEntry* enemies = pieceList[o];
   for (u16 slots = sliderSlots[o]; slots != 0; slots &= static_cast<u16>(slots - 1)) {
@@ -105,11 +119,7 @@ void FindChecksAndPins() {
     int a = k + step;
     while (board[a] == kEmpty) a += step;
     if (a == q) {
-      // Insertion by scan order; two sliders never share a ray here.
-      int j = sliderCount++;
-      const u8 order = kLines.scanOrder[offset];
-      for (; j > 0 && sliderChecks[j - 1].scanOrder > order; --j) sliderChecks[j] = sliderChecks[j - 1];
-      sliderChecks[j] = SliderCheck{order, q, static_cast<i16>(step)};
+      addCheck(offset, q, step);
     } else if ((board[a] & kWhiteBit) == s) {
       int b = a + step;
       while (board[b] == kEmpty) b += step;
@@ -119,12 +129,15 @@ void FindChecksAndPins() {
       }
     }
   }
-  for (int i = 0; i < sliderCount; ++i) RecordChecker(&n, sliderChecks[i].square, sliderChecks[i].direction);
-
-  const Piece enemyKnight = static_cast<Piece>(o | kKnight);
-  for (int j = 0; j < 8 && knightTargets[k][j]; ++j) {
-    if (board[knightTargets[k][j]] == enemyKnight) RecordChecker(&n, knightTargets[k][j], 0);
+  // The other pieces that are not pawns: knights and the king.
+  const u16 jumpers = static_cast<u16>(nonPawnSlots[o] & ~sliderSlots[o]);
+  for (u16 slots = jumpers; slots != 0; slots &= static_cast<u16>(slots - 1)) {
+    const PieceEntry& enemy = enemies[std::countr_zero(slots)];
+    const int offset = kLineBias + enemy.square - k;
+    if (kLines.attackers[offset] & enemy.piece & kKnight) addCheck(offset, enemy.square, 0);
   }
+  for (int i = 0; i < checkCount; ++i) RecordChecker(&n, pieceChecks[i].square, pieceChecks[i].direction);
+
   const Piece enemyPawn = static_cast<Piece>(o | kPawn);
   for (int j = 0; j < 2; ++j) {
     const Square t = pawnCaptureTargets[s][k][j];

@@ -87,25 +87,34 @@ inline u32 StaticOrderKey(const Move& m, Square last) {
   return static_cast<u32>(m.promotion & 0x3F) << 14 | static_cast<u32>(m.captured & 0x7F) << 7 | mover;
 }
 
-// Entry a is better than entry b; `history` is the side to move's half of
+// The full comparison value of an entry: its static number above the
+// history counter of its move; a larger value is a better move, equal
+// values are equal moves. `history` is the side to move's half of
 // historyTable seen as one row.
-inline bool BetterEntry(const u16* history, HeapEntry a, HeapEntry b) {
-  const u32 keyA = static_cast<u32>(a >> 32);
-  const u32 keyB = static_cast<u32>(b >> 32);
-  if (keyA != keyB) return keyA > keyB;
-  return history[(a >> 8) & 0xFFFF] > history[(b >> 8) & 0xFFFF];
+inline u64 OrderValue(const u16* history, HeapEntry entry) {
+  return (entry >> 32) << 16 | history[(entry >> 8) & 0xFFFF];
 }
 
 }  // namespace
 
+// The history counters cannot change during one sift, so every entry's
+// value is read once per level it is looked at.
 void SiftKeyedHeap(HeapEntry* heap, int r, int last) {
   const u16* history = &historyTable[sideToMove][0][0];
   const HeapEntry x = heap[r];
+  const u64 valueX = OrderValue(history, x);
   for (;;) {
     int c = 2 * r + 1;
     if (c > last) break;
-    if (c < last && BetterEntry(history, heap[c + 1], heap[c])) ++c;
-    if (!BetterEntry(history, heap[c], x)) break;
+    u64 valueC = OrderValue(history, heap[c]);
+    if (c < last) {
+      const u64 valueRight = OrderValue(history, heap[c + 1]);
+      if (valueRight > valueC) {
+        ++c;
+        valueC = valueRight;
+      }
+    }
+    if (!(valueC > valueX)) break;
     heap[r] = heap[c];
     r = c;
   }
