@@ -42,11 +42,13 @@ extern u32 ttReads, ttHits, ttWrites, ttCollisions;
 // Slot A (level 0) or B (level 1) of a first-level index.
 inline TtEntry& TtSlot(u32 index, int level) { return transpositionTable[2 * index + level]; }
 
-// Starts loading the slots of a key, for a probe that follows shortly.
+// Starts loading the slots of a key, for a probe that follows shortly
+// (nothing while no table is allocated).
 inline void TtPrefetch(const HashKey& key) {
-  const char* slots = reinterpret_cast<const char*>(&TtSlot(key.low & ((u32{1} << nrTtBits) - 1), 0));
-  __builtin_prefetch(slots);
-  __builtin_prefetch(slots + 2 * sizeof(TtEntry) - 1);
+  if (transpositionTable == nullptr) return;
+  const TtEntry* slotA = transpositionTable + 2 * (key.low & ((u32{1} << nrTtBits) - 1));
+  __builtin_prefetch(slotA);
+  __builtin_prefetch(reinterpret_cast<const char*>(slotA + 2) - 1);
 }
 
 struct TtResult {
