@@ -151,11 +151,11 @@ void FindChecksAndPins() {
 // moves, a slider only when the squares between are empty.
 bool IsSquareAttacked(Square target, Color by) {
   if (target == 0) return false;  // a missing king's square
+  // A pawn of `by` attacks from one capture step behind the target; around
+  // a real square those cells are real or border cells.
   const Piece pawn = static_cast<Piece>(by | kPawn);
-  const Square* pawnSquares = pawnCaptureTargets[!by][target];
-  if ((pawnSquares[0] && board[pawnSquares[0]] == pawn) || (pawnSquares[1] && board[pawnSquares[1]] == pawn)) {
-    return true;
-  }
+  const int behind = by == kWhite ? -16 : 16;
+  if (board[target + behind - 1] == pawn || board[target + behind + 1] == pawn) return true;
   const u8* attackers = kLines.attackers + kLineBias + target;
   const PieceEntry* pieces = pieceList[by];
   for (u16 slots = nonPawnSlots[by]; slots != 0; slots &= static_cast<u16>(slots - 1)) {

@@ -115,9 +115,9 @@ Move* GenerateKingMoves(Square king, Move* out) {
   board[kingSquare[s]] = kEmpty;
   for (int pass = 0; pass < 2; ++pass) {
     for (int i = 0; i < 4; ++i) {
+      // A step off the board meets a border cell: neither empty nor enemy.
       const int step = pass == 0 ? straightDirections[i] : diagonalDirections[i];
-      const Square t = pass == 0 ? rookRays[king][i][0] : bishopRays[king][i][0];
-      if (t == 0) continue;
+      const Square t = static_cast<Square>(king + step);
       const Piece target = board[t];
       if (target == kEmpty) {
         if (!AlongCheckLine(step, c1, c2) && !IsSquareAttacked(t, e)) {
