@@ -163,10 +163,12 @@ bool HasKingMove(Square square) {
     if (IsEnemyPiece(p, m)) return -l != b1 && -l != b2 && !IsSquareAttacked(t, o);
     return false;
   };
+  // A step off the board meets a border cell, which is neither empty nor
+  // an enemy piece.
   for (int i = 0; i < 4 && !found; ++i)
-    found = tryStep(rookRays[square][i][0], straightDirections[i]);
+    found = tryStep(static_cast<Square>(square + straightDirections[i]), straightDirections[i]);
   for (int i = 0; i < 4 && !found; ++i)
-    found = tryStep(bishopRays[square][i][0], diagonalDirections[i]);
+    found = tryStep(static_cast<Square>(square + diagonalDirections[i]), diagonalDirections[i]);
 
   if (!found && timesInCheck == 0) {
     const u8 rights = castlingHistory[ply];
