@@ -10,7 +10,7 @@ namespace quintar {
 
 u8 timesInCheck = 0;
 Checker checkers[2];
-i16 pinDirection[153];
+i16 pinDirection[kSquareSlots];
 
 namespace {
 

@@ -18,7 +18,7 @@ struct RayHit {
 // Results of FindChecksAndPins for the side to move.
 extern u8 timesInCheck;
 extern Checker checkers[2];
-extern i16 pinDirection[153];
+extern i16 pinDirection[kSquareSlots];
 
 // Clears the results of the last analysis, as at process start.
 void ResetAttackState();

@@ -2,6 +2,7 @@
 
 #include "board/geometry.h"
 #include "board/movegen.h"
+#include "board/moverules.h"
 #include "board/position.h"
 
 namespace quintar {
@@ -66,13 +67,13 @@ Move* GeneratePawnCheckerCaptures(const Checker& checker, Move* out) {
       out = AddMove(out, e, c, board[c], 0, kindCapture);
     }
   }
-  const Square t = s == kWhite ? static_cast<Square>(c + 16) : static_cast<Square>(c - 16);
+  const Square t = static_cast<Square>(c + PawnForward(s));
   if (epSquareHistory[ply] != t) return out;
   for (int side = 0; side < 2; ++side) {
     const Square e = side == 0 ? static_cast<Square>(c + 1) : static_cast<Square>(c - 1);
     if (board[e] != pawn) continue;
     // The line from e to t: White's right neighbour captures along 15.
-    const int line = (side == 0) == (s == kWhite) ? 15 : 17;
+    const int line = (side == 0) == (s == kWhite) ? kUpLeft : kUpRight;
     const i16 pin = pinDirection[e];
     if (pin == 0 || pin == line || pin == -line) {
       out = AddMove(out, e, t, board[c], 0, kindEnPassant | kindCapture);
@@ -94,20 +95,15 @@ Move* GenerateCheckerCaptures(const Checker& checker, Move* out) {
 // sliders.
 Move* GenerateInterpositions(const Checker& checker, Move* out) {
   const Color s = sideToMove;
-  const Color o = !s;
   const Piece pawn = static_cast<Piece>(s | kPawn);
   const i16 b = checker.direction;
   for (int e = kingSquare[s] + b; e != checker.square; e += b) {
     const Square target = static_cast<Square>(e);
-    Square f = pawnPushTargets[o][target][0];
     bool doubleStep = false;
-    if (board[f] == kEmpty && (f >> 4) == (s == kWhite ? 4 : 7)) {
-      f = pawnPushTargets[o][f][0];
-      doubleStep = true;
-    }
+    const Square f = PawnStepOrigin(s, target, &doubleStep);
     if (board[f] == pawn) {
       const i16 pin = pinDirection[f];
-      if (pin == 0 || pin == 16 || pin == -16) {
+      if (PinAllowsLine(pin, kRankStep)) {
         if (PawnOnSeventhRank(s, f)) {
           out = AddPromotions(out, s, f, target, 0, kindPromotion);
         } else {

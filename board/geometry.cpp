@@ -6,13 +6,13 @@
 
 namespace quintar {
 
-Square knightTargets[153][8];
-Square bishopRays[153][4][13];
-Square rookRays[153][4][14];
-Square pawnPushTargets[2][153][2];
-Square pawnCaptureTargets[2][153][2];
+Square knightTargets[kSquareSlots][8];
+Square bishopRays[kSquareSlots][4][13];
+Square rookRays[kSquareSlots][4][14];
+Square pawnPushTargets[2][kSquareSlots][2];
+Square pawnCaptureTargets[2][kSquareSlots][2];
 
-u8 squareToIndex64[153];
+u8 squareToIndex64[kSquareSlots];
 u16 index64ToSquare[64];
 u8 kindToIndex[64];
 u8 indexToKind[8];
@@ -36,11 +36,11 @@ void ResetGeometryState() {
 namespace {
 
 // On the board exactly when the cell of an empty board holds 0.
-bool OnBoard(int s) { return s > 0 && s < 192 && board[s] == kEmpty; }
+bool OnBoard(int s) { return s > 0 && s < kBoardCells && board[s] == kEmpty; }
 
 template <int kSlots>
 void BuildRays(Square (*rays)[4][kSlots], const i16* directions) {
-  std::memset(rays, 0, sizeof(Square) * 153 * 4 * kSlots);
+  std::memset(rays, 0, sizeof(Square) * kSquareSlots * 4 * kSlots);
   for (int rank = 1; rank <= 8; ++rank) {
     for (int file = 1; file <= 8; ++file) {
       const int s = MakeSquare(file, rank);
@@ -78,10 +78,10 @@ void BuildGeometry() {
     for (int file = 1; file <= 8; ++file) {
       const int s = MakeSquare(file, rank);
       // The single step is filled on every rank, off the board included.
-      pawnPushTargets[kWhite][s][0] = static_cast<Square>(s + 16);
-      pawnPushTargets[kWhite][s][1] = rank == 2 ? static_cast<Square>(s + 32) : 0;
-      pawnPushTargets[kBlack][s][0] = static_cast<Square>(s - 16);
-      pawnPushTargets[kBlack][s][1] = rank == 7 ? static_cast<Square>(s - 32) : 0;
+      pawnPushTargets[kWhite][s][0] = static_cast<Square>(s + kRankStep);
+      pawnPushTargets[kWhite][s][1] = rank == 2 ? static_cast<Square>(s + 2 * kRankStep) : 0;
+      pawnPushTargets[kBlack][s][0] = static_cast<Square>(s - kRankStep);
+      pawnPushTargets[kBlack][s][1] = rank == 7 ? static_cast<Square>(s - 2 * kRankStep) : 0;
       for (int i = 0; i < 2; ++i) {
         if (rank <= 7) {
           const int t = s + pawnCaptureDirections[kWhite][i];

@@ -7,20 +7,20 @@
 namespace quintar {
 
 // Direction tables; their order fixes the order of every target list.
-constexpr i16 pawnCaptureDirections[2][2] = {{-15, -17}, {17, 15}};
+constexpr i16 pawnCaptureDirections[2][2] = {{-kUpLeft, -kUpRight}, {kUpRight, kUpLeft}};
 constexpr i16 knightOffsets[8] = {33, 31, -31, -33, 18, -14, 14, -18};
-constexpr i16 diagonalDirections[4] = {17, 15, -15, -17};
-constexpr i16 straightDirections[4] = {16, -16, 1, -1};
+constexpr i16 diagonalDirections[4] = {kUpRight, kUpLeft, -kUpLeft, -kUpRight};
+constexpr i16 straightDirections[4] = {kRankStep, -kRankStep, 1, -1};
 
 // Target lists; 0 ends a list (a knight square with 8 targets has no 0).
-extern Square knightTargets[153][8];
-extern Square bishopRays[153][4][13];
-extern Square rookRays[153][4][14];
-extern Square pawnPushTargets[2][153][2];
-extern Square pawnCaptureTargets[2][153][2];
+extern Square knightTargets[kSquareSlots][8];
+extern Square bishopRays[kSquareSlots][4][13];
+extern Square rookRays[kSquareSlots][4][14];
+extern Square pawnPushTargets[2][kSquareSlots][2];
+extern Square pawnCaptureTargets[2][kSquareSlots][2];
 
 // Code tables for the packed move of a table entry.
-extern u8 squareToIndex64[153];
+extern u8 squareToIndex64[kSquareSlots];
 extern u16 index64ToSquare[64];
 extern u8 kindToIndex[64];
 extern u8 indexToKind[8];

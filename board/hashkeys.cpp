@@ -5,14 +5,16 @@
 #include <cstring>
 #include <ctime>
 
+#include "board/console.h"
+
 namespace quintar {
 
-HashKey pawnHashTable[2][153];
-HashKey knightHashTable[2][153];
-HashKey bishopHashTable[2][153];
-HashKey rookHashTable[2][153];
-HashKey queenHashTable[2][153];
-HashKey kingHashTable[2][153];
+HashKey pawnHashTable[2][kSquareSlots];
+HashKey knightHashTable[2][kSquareSlots];
+HashKey bishopHashTable[2][kSquareSlots];
+HashKey rookHashTable[2][kSquareSlots];
+HashKey queenHashTable[2][kSquareSlots];
+HashKey kingHashTable[2][kSquareSlots];
 HashKey enPassantHashTable[9];
 HashKey castlingHashTable[2][2];
 HashKey movedHash;
@@ -26,7 +28,7 @@ constexpr u64 kRandom48Low = 0x330E;
 u64 random48State = kRandom48Low;
 constexpr u64 kMask48 = (u64{1} << 48) - 1;
 
-const HashKey kZeroKeys[153] = {};
+const HashKey kZeroKeys[kSquareSlots] = {};
 
 // One key half: a generator value scaled to 32 bits, never 0.
 u32 DrawHalf() {
@@ -42,7 +44,7 @@ void DrawKey(HashKey* key) {
 
 // The twelve piece tables of one square in draw (and check) order.
 HashKey* PieceKeys(int i, int square) {
-  HashKey(*tables[6])[153] = {pawnHashTable,  knightHashTable, bishopHashTable,
+  HashKey(*tables[6])[kSquareSlots] = {pawnHashTable,  knightHashTable, bishopHashTable,
                               rookHashTable,  queenHashTable,  kingHashTable};
   const Color color = (i & 1) ? kBlack : kWhite;
   return &tables[i / 2][color][square];
@@ -84,6 +86,8 @@ bool IsUnique(const HashKey& key, const HashKey* all, int n) {
 }
 
 }  // namespace
+
+void SetKeySeed(i64 seed) { keySeedOverride = seed; }
 
 void ResetHashKeyState() {
   std::memset(pawnHashTable, 0, sizeof pawnHashTable);
@@ -136,21 +140,21 @@ void CheckHashKeys() {
     for (int rank = 1; rank <= 8; ++rank) {
       for (int i = 0; i < 12; ++i) {
         if (!IsUnique(*PieceKeys(i, MakeSquare(file, rank)), all, n)) {
-          std::printf("ERROR: %s[ %c%d ] not unique\n", kPieceTableNames[i], 'a' + file - 1, rank);
+          Print("ERROR: %s[ %c%d ] not unique\n", kPieceTableNames[i], 'a' + file - 1, rank);
         }
       }
     }
     if (!IsUnique(enPassantHashTable[file], all, n)) {
-      std::printf("ERROR: enPassantHashTable[ %c ] not unique\n", 'A' + file - 1);
+      Print("ERROR: enPassantHashTable[ %c ] not unique\n", 'A' + file - 1);
     }
   }
-  if (!IsUnique(movedHash, all, n)) std::printf("ERROR: movedHash not unique\n");
+  if (!IsUnique(movedHash, all, n)) Print("ERROR: movedHash not unique\n");
   for (int i = 0; i < 2; ++i) {
     if (!IsUnique(castlingHashTable[kWhite][i], all, n)) {
-      std::printf("ERROR: castlingHashTable[ White ][ %d ] not unique\n", i);
+      Print("ERROR: castlingHashTable[ White ][ %d ] not unique\n", i);
     }
     if (!IsUnique(castlingHashTable[kBlack][i], all, n)) {
-      std::printf("ERROR: castlingHashTable[ Black ][ %d ] not unique\n", i);
+      Print("ERROR: castlingHashTable[ Black ][ %d ] not unique\n", i);
     }
   }
 }
@@ -162,7 +166,7 @@ const HashKey* GetHashTable(Piece piece, Color color) {
   if (piece & kRook) return rookHashTable[color];
   if (piece & kQueen) return queenHashTable[color];
   if (piece & kKing) return kingHashTable[color];
-  std::printf("ERROR: wrong piece %d in GetHashTable\n", piece);
+  Print("ERROR: wrong piece %d in GetHashTable\n", piece);
   return kZeroKeys;
 }
 

@@ -6,12 +6,12 @@
 
 namespace quintar {
 
-extern HashKey pawnHashTable[2][153];
-extern HashKey knightHashTable[2][153];
-extern HashKey bishopHashTable[2][153];
-extern HashKey rookHashTable[2][153];
-extern HashKey queenHashTable[2][153];
-extern HashKey kingHashTable[2][153];
+extern HashKey pawnHashTable[2][kSquareSlots];
+extern HashKey knightHashTable[2][kSquareSlots];
+extern HashKey bishopHashTable[2][kSquareSlots];
+extern HashKey rookHashTable[2][kSquareSlots];
+extern HashKey queenHashTable[2][kSquareSlots];
+extern HashKey kingHashTable[2][kSquareSlots];
 extern HashKey enPassantHashTable[9];
 extern HashKey castlingHashTable[2][2];
 extern HashKey movedHash;
@@ -20,6 +20,9 @@ extern HashKey movedHash;
 // clock, so tests and the benchmark draw the same keys every run.
 constexpr i64 kNoKeySeed = -1;
 extern i64 keySeedOverride;
+
+// Sets keySeedOverride (kNoKeySeed for the clock).
+void SetKeySeed(i64 seed);
 
 // Zero keys, no seed override and the generator's start state, as at
 // process start.

@@ -157,7 +157,10 @@ void ResetMoveTextState() {
 
 void FillPieceLetters() {
   for (char& c : pieceLetter) c = '#';
-  for (int code : {2, 3, 4, 5, 8, 9, 16, 17, 32, 33, 64, 65}) pieceLetter[code] = ' ';
+  for (Piece type : {kPawn, kKnight, kBishop, kRook, kQueen, kKing}) {
+    pieceLetter[type] = ' ';
+    pieceLetter[type | kWhiteBit] = ' ';
+  }
 }
 
 // The text of a move of the side to move, before it is made, as the
@@ -283,11 +286,11 @@ HashKey MakeMove(const Move& move) {
   // En-passant square of this ply, and the key of the previous one.
   if (move.kind & kindDoubleStep) {
     epSquareHistory[n] = pawnPushTargets[m][from][0];
-    XorKey(&k, enPassantHashTable[from & 15]);
+    XorKey(&k, enPassantHashTable[FileOf(from)]);
   } else {
     epSquareHistory[n] = kNoEpSquare;
   }
-  if (epSquareHistory[p] != kNoEpSquare) XorKey(&k, enPassantHashTable[epSquareHistory[p] & 15]);
+  if (epSquareHistory[p] != kNoEpSquare) XorKey(&k, enPassantHashTable[FileOf(epSquareHistory[p])]);
 
   XorKey(&k, movedHash);
   hashHistory[n] = k;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/console.h"
 #include "board/position.h"
 
 namespace quintar {
@@ -11,12 +12,13 @@ u16 pieceValue[128];
 int castlingIncentive = kDefaultCastlingIncentive;
 int captureBonus = kDefaultCaptureBonus;
 
-i16 pawnEvalTable[2][153], knightEvalTable[2][153], bishopEvalTable[2][153],
-    rookEvalTable[2][153], queenEvalTable[2][153], kingEvalTable[2][153];
+i16 pawnEvalTable[2][kSquareSlots], knightEvalTable[2][kSquareSlots],
+    bishopEvalTable[2][kSquareSlots], rookEvalTable[2][kSquareSlots],
+    queenEvalTable[2][kSquareSlots], kingEvalTable[2][kSquareSlots];
 
 namespace {
 
-const i16 kZeroTable[153] = {};
+const i16 kZeroTable[kSquareSlots] = {};
 
 i16* MutableTable(Piece type, Color color) {
   if (type & kPawn) return pawnEvalTable[color];
@@ -63,7 +65,7 @@ void SetWorkingValue(Piece type, Color color, Square square, i16 value) {
 
 const i16* GetEvalTable(Piece piece, Color color) {
   if (const i16* table = MutableTable(piece, color)) return table;
-  std::printf("ERROR: wrong piece %d in GetEvalTable\n", piece);
+  Print("ERROR: wrong piece %d in GetEvalTable\n", piece);
   return kZeroTable;
 }
 
@@ -74,7 +76,7 @@ void RecomputePstSums() {
     sum = static_cast<i16>(sum + GetEvalTable(e.piece, kWhite)[e.square]);
   }
   pstSum[kWhite] = sum;
-  std::printf("\n");
+  Print("\n");
   sum = 0;
   for (int i = 0; i < pieceCount[kBlack]; ++i) {
     const PieceEntry& e = pieceList[kBlack][i];

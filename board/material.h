@@ -21,8 +21,9 @@ extern int castlingIncentive;
 extern int captureBonus;
 
 // Working tables by [Color][Square], rebuilt before every search.
-extern i16 pawnEvalTable[2][153], knightEvalTable[2][153], bishopEvalTable[2][153],
-    rookEvalTable[2][153], queenEvalTable[2][153], kingEvalTable[2][153];
+extern i16 pawnEvalTable[2][kSquareSlots], knightEvalTable[2][kSquareSlots],
+    bishopEvalTable[2][kSquareSlots], rookEvalTable[2][kSquareSlots],
+    queenEvalTable[2][kSquareSlots], kingEvalTable[2][kSquareSlots];
 
 // Zero values and tables, the default incentive and bonus: the state at
 // process start.

@@ -3,10 +3,12 @@
 #include <cstdio>
 
 #include "board/attacks.h"
+#include "board/console.h"
 #include "board/evasions.h"
 #include "board/generation.h"
 #include "board/geometry.h"
 #include "board/movelist.h"
+#include "board/moverules.h"
 #include "board/position.h"
 
 namespace quintar {
@@ -20,12 +22,6 @@ void ResetGeneratorStatistics() {
 }
 
 namespace {
-
-// True when a king step to t is blocked by the checking lines (saves the
-// attack test only).
-inline bool AlongCheckLine(int step, i16 c1, i16 c2) {
-  return step == c1 || step == c2 || -step == c1 || -step == c2;
-}
 
 // The moves of every piece of side S out of check, in piece-list order.
 template <Color S>
@@ -68,7 +64,7 @@ u8 FinishMoveList(Move* buffer, int count, Move** list) {
 bool EnPassantIsLegal(Square from, Square to) {
   const Color s = sideToMove;
   const Square k = kingSquare[s];
-  const Square captured = s == kWhite ? static_cast<Square>(to - 16) : static_cast<Square>(to + 16);
+  const Square captured = static_cast<Square>(to - PawnForward(s));
   const Piece ownPawn = board[from];
   const Piece enemyPawn = board[captured];
 
@@ -109,48 +105,22 @@ bool EnPassantIsLegal(Square from, Square to) {
 // with the king lifted off the board, then castling when not in check.
 Move* GenerateKingMoves(Square king, Move* out) {
   const Color s = sideToMove;
-  const Color e = !s;
-  const i16 c1 = checkers[0].direction;
-  const i16 c2 = checkers[1].direction;
   board[kingSquare[s]] = kEmpty;
   for (int pass = 0; pass < 2; ++pass) {
     for (int i = 0; i < 4; ++i) {
-      // A step off the board meets a border cell: neither empty nor enemy.
+      // A step off the board meets a border cell, which the step rule
+      // refuses (neither empty nor an enemy piece).
       const int step = pass == 0 ? straightDirections[i] : diagonalDirections[i];
       const Square t = static_cast<Square>(king + step);
+      if (!KingStepAllowed(s, t, step)) continue;
       const Piece target = board[t];
-      if (target == kEmpty) {
-        if (!AlongCheckLine(step, c1, c2) && !IsSquareAttacked(t, e)) {
-          out = AddMove(out, king, t, 0, 0, kindQuiet);
-        }
-      } else if (IsEnemyPiece(target, s)) {
-        if (-step != c1 && -step != c2 && !IsSquareAttacked(t, e)) {
-          out = AddMove(out, king, t, target, 0, kindCapture);
-        }
-      }
+      out = AddMove(out, king, t, target, 0, target == kEmpty ? kindQuiet : kindCapture);
     }
   }
   if (timesInCheck == 0) {
-    const u8 rights = castlingHistory[ply];
-    if (s == kWhite) {
-      if ((rights & kWhiteShortRight) && board[kF1] == kEmpty && board[kG1] == kEmpty &&
-          !IsSquareAttacked(kF1, e) && !IsSquareAttacked(kG1, e)) {
-        out = AddMove(out, kE1, kG1, 0, 0, kindCastleShort);
-      }
-      if ((rights & kWhiteLongRight) && board[kD1] == kEmpty && board[kC1] == kEmpty &&
-          board[kB1] == kEmpty && !IsSquareAttacked(kD1, e) && !IsSquareAttacked(kC1, e)) {
-        out = AddMove(out, kE1, kC1, 0, 0, kindCastleLong);
-      }
-    } else {
-      if ((rights & kBlackShortRight) && board[kF8] == kEmpty && board[kG8] == kEmpty &&
-          !IsSquareAttacked(kF8, e) && !IsSquareAttacked(kG8, e)) {
-        out = AddMove(out, kE8, kG8, 0, 0, kindCastleShort);
-      }
-      if ((rights & kBlackLongRight) && board[kD8] == kEmpty && board[kC8] == kEmpty &&
-          board[kB8] == kEmpty && !IsSquareAttacked(kD8, e) && !IsSquareAttacked(kC8, e)) {
-        out = AddMove(out, kE8, kC8, 0, 0, kindCastleLong);
-      }
-    }
+    const Square home = s == kWhite ? kE1 : kE8;
+    if (CastlingAllowed(s, false)) out = AddMove(out, home, s == kWhite ? kG1 : kG8, 0, 0, kindCastleShort);
+    if (CastlingAllowed(s, true)) out = AddMove(out, home, s == kWhite ? kC1 : kC8, 0, 0, kindCastleLong);
   }
   board[kingSquare[s]] = static_cast<Piece>(s | kKing);
   return out;
@@ -162,7 +132,7 @@ void GenerateMoves(Move** list, u8* count) {
   *count = 0;
   FindChecksAndPins();
   if (timesInCheck > 2) {
-    std::printf("Error (times in check): %d\n", timesInCheck);
+    Print("Error (times in check): %d\n", timesInCheck);
     return;
   }
   Move* const buffer = OpenMoveList();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "board/blockpool.h"
+#include "board/console.h"
 #include "board/movegen.h"
 
 namespace quintar {
@@ -13,7 +14,7 @@ u16 allocatedMoveLists = 0;
 void ResetMoveListCounter() { allocatedMoveLists = 0; }
 
 void AllocationFailure() {
-  std::printf("ERROR: malloc van ptr mislukt\n");
+  Print("ERROR: malloc van ptr mislukt\n");
   std::exit(0);
 }
 

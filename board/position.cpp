@@ -9,10 +9,10 @@
 
 namespace quintar {
 
-Piece board[192];
+Piece board[kBoardCells];
 PieceEntry pieceList[2][16];
 u8 pieceCount[2];
-u8 pieceIndex[153];
+u8 pieceIndex[kSquareSlots];
 Square kingSquare[2];
 Color sideToMove = kWhite;
 u8 engineColor = kBlack;
@@ -55,6 +55,8 @@ void ResetPositionState() {
 }
 
 void SetEngineColor(Color color) { engineColor = color; }
+
+void SetSideToMove(Color side) { sideToMove = side; }
 
 void SetForceMode(int on) { forceMode = on; }
 
@@ -132,11 +134,30 @@ void SetupStartPosition() {
     PlacePiece(w | kKing, MakeSquare(5, back));
     for (int file = 1; file <= 8; ++file) PlacePiece(w | kPawn, MakeSquare(file, pawns));
   }
-  castlingHistory[ply] = kWhiteShortRight | kWhiteLongRight | kBlackShortRight | kBlackLongRight;
-  XorInto(&hashHistory[ply], castlingHashTable[kWhite][0]);
-  XorInto(&hashHistory[ply], castlingHashTable[kWhite][1]);
-  XorInto(&hashHistory[ply], castlingHashTable[kBlack][0]);
-  XorInto(&hashHistory[ply], castlingHashTable[kBlack][1]);
+  for (u8 right : {kWhiteShortRight, kWhiteLongRight, kBlackShortRight, kBlackLongRight}) {
+    AddCastlingRight(right);
+  }
+}
+
+void AddCastlingRight(u8 right) {
+  if (castlingHistory[ply] & right) return;
+  castlingHistory[ply] = static_cast<u8>(castlingHistory[ply] | right);
+  const Color c = (right & (kWhiteShortRight | kWhiteLongRight)) ? kWhite : kBlack;
+  const int side = (right & (kWhiteShortRight | kBlackShortRight)) ? 0 : 1;
+  XorInto(&hashHistory[ply], castlingHashTable[c][side]);
+  QASSERT_POSITION_ADOPTED();
+}
+
+void SetEnPassantSquare(Square square) {
+  epSquareHistory[ply] = square;
+  XorInto(&hashHistory[ply], enPassantHashTable[FileOf(square)]);
+  QASSERT_POSITION_ADOPTED();
+}
+
+void SetUpSideToMove(Color side) {
+  sideToMove = side;
+  if (side == kBlack) XorInto(&hashHistory[ply], movedHash);
+  QASSERT_POSITION_ADOPTED();
 }
 
 }  // namespace quintar

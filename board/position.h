@@ -16,10 +16,10 @@ constexpr int kStackSize = kMaxGamePly + kSearchReserve;
 // The searches never make a move at this ply or above.
 constexpr int kMaxSearchPly = kStackSize - 2;
 
-extern Piece board[192];
+extern Piece board[kBoardCells];
 extern PieceEntry pieceList[2][16];
 extern u8 pieceCount[2];
-extern u8 pieceIndex[153];
+extern u8 pieceIndex[kSquareSlots];
 extern Square kingSquare[2];
 extern Color sideToMove;
 extern u8 engineColor;
@@ -70,6 +70,9 @@ void ResetPositionState();
 // evaluation set-up; changed only through these.
 void SetEngineColor(Color color);
 void SetForceMode(int on);
+// The side to move alone (the key is left as it is).
+void SetSideToMove(Color side);
+
 // The engine stops playing and only records moves: it plays Black in force
 // mode.
 void StopPlaying();
@@ -81,6 +84,17 @@ void ResetPosition();
 // Places the 32 pieces of the start position in the fixed list order and
 // adds the four castling rights with their keys.
 void SetupStartPosition();
+
+// Set-up of a position's state, key included: a castling right (one of the
+// k...Right bits; nothing when it is already held), the en-passant square
+// of the current ply, and the side to move (a set-up position's key
+// describes White to move; Black to move carries movedHash as if one move
+// had been made). The rights and the side are complete set-up steps (the
+// assertion build takes the position as its reference after them); the
+// en-passant square is set between them and is checked with the side.
+void AddCastlingRight(u8 right);
+void SetEnPassantSquare(Square square);
+void SetUpSideToMove(Color side);
 
 // Puts a piece on an empty real square: board, list, king square, material
 // and key. The piece-square sums are left for the next recomputation.

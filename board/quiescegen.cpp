@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "board/attacks.h"
+#include "board/console.h"
 #include "board/evasions.h"
 #include "board/generation.h"
 #include "board/geometry.h"
@@ -64,7 +65,7 @@ void GenerateQuiescenceMoves(Move** list, u8* count) {
   Move* out = buffer;
   *count = 0;
   if (timesInCheck > 2) {
-    std::printf("Error (times in check): %d\n", timesInCheck);
+    Print("Error (times in check): %d\n", timesInCheck);
   } else if (timesInCheck > 0) {
     out = GenerateEvasions(out);
   } else {

@@ -17,6 +17,18 @@ using i64 = std::int64_t;
 
 // A square indexes the 16 x 12 mailbox: file (1..8) + 16 * (rank + 1).
 using Square = u16;
+
+// Cells of the mailbox, and the slots of a table by square: every square up
+// to h8 (152).
+constexpr int kBoardCells = 192;
+constexpr int kSquareSlots = 153;
+
+// Steps between squares, seen from White: one rank up is +16, one file to
+// the right +1; the diagonals are 15 and 17 (and their negatives).
+constexpr int kRankStep = 16;
+constexpr int kUpLeft = 15;
+constexpr int kUpRight = 17;
+
 // A piece is a bit set: colour bit, one type bit, or the border code.
 using Piece = u8;
 // 1 is White, 0 is Black; the opponent of c is !c.
@@ -24,6 +36,9 @@ using Color = u8;
 
 constexpr Color kBlack = 0;
 constexpr Color kWhite = 1;
+
+// The step of a pawn of `side` toward promotion.
+constexpr int PawnForward(Color side) { return side == kWhite ? kRankStep : -kRankStep; }
 
 constexpr Piece kEmpty = 0x00;
 constexpr Piece kWhiteBit = 0x01;
@@ -81,6 +96,9 @@ constexpr i16 kInCheckSentinel = -16000;  // evaluation in check with a move lef
 constexpr i16 kMateValue = 10000;       // mate at distance d scores d - 10000
 constexpr i16 kHopelessScore = -9900;   // at or below: the position is lost
 constexpr i16 kTtScoreBias = 16000;     // stored score bias in the table
+// A score the engine's turn reads as mate: at or below -kAnnouncedMate the
+// engine is mated; exactly kAnnouncedMate it announces its own mate.
+constexpr i16 kAnnouncedMate = 9999;
 
 // Bound flags of a stored score (transposition table, evaluation).
 constexpr u8 kTtFlagNone = 0;
@@ -113,7 +131,7 @@ constexpr Square MakeSquare(int file, int rank) {
 constexpr int FileOf(Square s) { return s & 15; }
 constexpr int RankOf(Square s) { return (s >> 4) - 1; }
 constexpr bool IsRealSquare(int s) {
-  return s >= 0 && s < 153 && (s & 15) >= 1 && (s & 15) <= 8 && (s >> 4) >= 2 &&
+  return s >= 0 && s < kSquareSlots && (s & 15) >= 1 && (s & 15) <= 8 && (s >> 4) >= 2 &&
          (s >> 4) <= 9;
 }
 

@@ -27,11 +27,17 @@ struct PositionCheck {
   // Castling rights that had their king and rook at home when the position
   // was adopted (a set-up may grant others by hand); only these are checked.
   u8 checkedRights;
+  // An en-passant square the set-up named without the pawn that could have
+  // passed it (a FEN may), left unchecked; kNoSquare when there is none.
+  Square uncheckedEpSquare;
 };
 
 // The record kept by the assertion hooks of the move maker and the set-up
 // operations (written only by AssertPosition... below).
 extern PositionCheck assertionCheck;
+
+// An empty record, as at process start.
+void ResetValidationState();
 
 // Takes the current position as the reference: its sums' adjustments and
 // key parity are recorded, the rest is checked. Returns the first fault

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/console.h"
 #include "board/position.h"
 #include "engine/config.h"
 #include "engine/enginemove.h"
@@ -26,16 +27,13 @@ int xboardMode = 0;
 int moveCount = 0;
 int gameInitialised = 0;
 int bookthinkerMode = 0;
-int depthLimit = 96;
+int depthLimit = kMaxDepthLimit;
 int analysisPending = 0;
 int searchAbandoned = 0;
 
 namespace {
 
-// Budget of "sd": more than nine hours, so only the depth limits the search.
-constexpr i32 kDepthOnlyBudget = 33554432;
 constexpr i32 kAnalyzeBudget = 10000000;
-constexpr int kAnalyzeDepth = 96;
 // Scores at or below this make the engine accept a draw offer.
 constexpr int kAcceptDrawScore = -300;
 // Characters that never occur in a move in coordinate notation.
@@ -72,14 +70,14 @@ int BitsForMemory(int megabytes) {
 // it says so and stays in force mode. True when it refused.
 bool RefuseUnplayablePosition() {
   if (PositionIsPlayable()) return false;
-  std::printf("tellusererror Unplayable position\n");
+  Print("tellusererror Unplayable position\n");
   StopPlaying();
   return true;
 }
 
 void CommandQuit() {
-  std::printf("\nquintar terminating!\n");
-  if (icsMode) std::printf("tellics say quintar terminating!\n");
+  Print("\nquintar terminating!\n");
+  if (icsMode) Print("tellics say quintar terminating!\n");
   std::exit(0);
 }
 
@@ -93,8 +91,8 @@ void CommandGo() {
   SetForceMode(0);
   if (moveCount > 0) {
     moveCount = moveCount / 2;
-    movesToControl = SaturateToInt(static_cast<i64>(levelMoves) - moveCount);
-    moveTimeBudget = SaturateToInt(static_cast<i64>(moveTimeBudget) + movesToControl / 10);
+    SetMovesToControl(SaturateToInt(static_cast<i64>(levelMoves) - moveCount));
+    SetMoveTimeBudget(SaturateToInt(static_cast<i64>(moveTimeBudget) + movesToControl / 10));
   }
 }
 
@@ -105,29 +103,29 @@ void CommandNew() {
   SetForceMode(analyzeMode ? 1 : 0);
   SetEngineColor(kBlack);
   moveCount = 0;
-  if (icsMode) std::printf("tellics say Thanks for playing me!\n");
+  if (icsMode) Print("tellics say Thanks for playing me!\n");
 }
 
 void CommandSd() {
   int n;
   if (ReadCommandNumbers(inputLine, &n, 1) != 1) return;
-  moveTimeBudget = kDepthOnlyBudget;
+  SetMoveTimeBudget(kDepthOnlyBudget);
   depthLimit = static_cast<i8>(n);
-  std::printf("\ndepth set to %d\n", n);
+  Print("\ndepth set to %d\n", n);
   // The depth is kept in 8 bits; one that comes out as 0 searches nothing.
   if (depthLimit == 0) {
-    std::printf("[quintar] depth %d leaves 0 plies to search: the engine will not move\n", n);
+    Print("[quintar] depth %d leaves 0 plies to search: the engine will not move\n", n);
   }
 }
 
 void CommandProtover() {
-  for (const char* line : kFeatureLines) std::printf(line, kVersionString);
+  for (const char* line : kFeatureLines) Print(line, kVersionString);
 }
 
 void CommandVariant() {
   char name[kLineSize] = "";
   std::sscanf(inputLine, "variant %255s", name);
-  if (std::strcmp(name, "normal") != 0) std::printf("unknown variant\n");
+  if (std::strcmp(name, "normal") != 0) Print("unknown variant\n");
 }
 
 void CommandMemory() {
@@ -135,35 +133,35 @@ void CommandMemory() {
   int megabytes;
   if (ReadCommandNumbers(inputLine, &megabytes, 1) != 1) return;
   const int bits = BitsForMemory(megabytes);
-  if (bits >= 0) requestedTtBits = bits;
+  if (bits >= 0) SetRequestedTtBits(bits);
 }
 
 void CommandTold() {
   const char* text = std::strlen(inputLine) > 5 ? inputLine + 5 : "";
-  std::printf("tellics kibitz %s\n", text);
-  std::printf("tellics draw\n");
+  Print("tellics kibitz %s\n", text);
+  Print("tellics draw\n");
 }
 
 void CommandDraw() {
   if (drawAcceptable || rootScore <= kAcceptDrawScore) {
-    std::printf("\noffer draw\n");
-    if (icsMode) std::printf("tellics say offer draw\n");
+    Print("\noffer draw\n");
+    if (icsMode) Print("tellics say offer draw\n");
     return;
   }
-  std::printf("\ndraw offer declined!\n");
-  std::printf("Quintar is still optimistic about it's chances\n");
-  std::printf("to win!\n");
+  Print("\ndraw offer declined!\n");
+  Print("Quintar is still optimistic about it's chances\n");
+  Print("to win!\n");
   if (icsMode) {
-    std::printf("tellics say draw offer declined!\n");
-    std::printf("tellics say still optimistic about my chances\n");
+    Print("tellics say draw offer declined!\n");
+    Print("tellics say still optimistic about my chances\n");
   }
 }
 
 void CommandSt() {
   int seconds;
   if (ReadCommandNumbers(inputLine, &seconds, 1) != 1) return;
-  moveTimeBudget = SaturateToInt(static_cast<i64>(seconds) * 1000);
-  fixedMoveTimeMs = moveTimeBudget;
+  SetMoveTimeBudget(SaturateToInt(static_cast<i64>(seconds) * 1000));
+  SetFixedMoveTime(moveTimeBudget);
 }
 
 void CommandUndo() {
@@ -174,30 +172,30 @@ void CommandUndo() {
 
 void CommandPing() {
   int n;
-  if (ReadCommandNumbers(inputLine, &n, 1) == 1) std::printf("pong %d\n", n);
+  if (ReadCommandNumbers(inputLine, &n, 1) == 1) Print("pong %d\n", n);
 }
 
 void CommandName() {
   char name[kLineSize];
   if (std::sscanf(inputLine, "name %255s", name) != 1) return;
-  std::printf("opponent's name is %s\n", name);
-  if (icsMode) std::printf("tellics say Quintar is playing %s\n", name);
+  Print("opponent's name is %s\n", name);
+  if (icsMode) Print("tellics say Quintar is playing %s\n", name);
 }
 
 void CommandTime() {
   // A "time" without a number counts as an empty clock.
-  if (ReadCommandNumbers(inputLine, &clockTime, 1) != 1) clockTime = 0;
-  moveTimeBudget = BudgetFromClock(clockTime);
+  int centiseconds = clockTime;
+  if (ReadCommandNumbers(inputLine, &centiseconds, 1) != 1) centiseconds = 0;
+  SetClockTime(centiseconds);
+  SetMoveTimeBudget(BudgetFromClock(clockTime));
 }
 
 // A level ends the per-move time of "st".
 void CommandLevel() {
   int level[3] = {levelMoves, clockTime, levelIncrement};
   ReadCommandNumbers(inputLine, level, 3);
-  levelMoves = level[0];
-  clockTime = level[1];
-  levelIncrement = level[2];
-  fixedMoveTimeMs = -1;
+  SetLevel(level[0], level[1], level[2]);
+  SetFixedMoveTime(-1);
 }
 
 // The first word of a line, compared with a command name.
@@ -230,7 +228,7 @@ void WatchInputDuringAnalysis() {
 // Carries out the line in inputLine (steps after the read).
 void CarryOutLine() {
   if (inputLine[0] == '\n') return;
-  if (!xboardMode) std::printf("\n> ");
+  if (!xboardMode) Print("\n> ");
   commandWord[0] = '\0';
   std::sscanf(inputLine, "%255s", commandWord);
 
@@ -293,26 +291,30 @@ void CarryOutLine() {
   } else if (Is(".") && analyzeMode) {
     // A GUI's request for a status line during analysis: not answered.
   } else if (Is("otim")) {
-    ReadCommandNumbers(inputLine, &opponentTime, 1);
+    int centiseconds = opponentTime;
+    ReadCommandNumbers(inputLine, &centiseconds, 1);
+    SetOpponentTime(centiseconds);
   } else if (Is("post")) {
     SetPostThinking(1);
-    std::printf("Thinking output (pv lines) is on\n");
+    Print("Thinking output (pv lines) is on\n");
   } else if (Is("nopost")) {
     SetPostThinking(0);
-    std::printf("Thinking output (pv lines) is off\n");
+    Print("Thinking output (pv lines) is off\n");
   } else if (Is("xboard")) {
     xboardMode = 1;
-    std::printf("feature done=0\n");
+    Print("feature done=0\n");
   } else if (Is("computer") || Is("easy") || Is("hard") || Is("accepted") || Is("rejected") ||
              Is("random")) {
   } else if (std::strpbrk(inputLine, kNonMoveCharacters) == nullptr) {
     ParseInputMove(commandWord);
   } else if (moveCount != 0) {
-    std::printf("Error (unknown command): %s\n", commandWord);
+    Print("Error (unknown command): %s\n", commandWord);
   }
 }
 
 }  // namespace
+
+void SetDepthLimit(int depth) { depthLimit = depth; }
 
 // Analysis mode lasts until "exit": a line that changed the position (or
 // asked for anything but a status line) has the analysis run again.
@@ -349,14 +351,14 @@ void WatchInputDuringGameSearch() {
 void RunAnalysis() {
   analysisPending = 0;
   SetForceMode(1);
-  moveTimeBudget = kAnalyzeBudget;
-  depthLimit = kAnalyzeDepth;
+  SetMoveTimeBudget(kAnalyzeBudget);
+  depthLimit = kMaxDepthLimit;
   if (RefuseUnplayablePosition()) return;
   ScalePieceSquareSources();
-  searchPollHook = WatchInputDuringAnalysis;
+  SetSearchPollHook(WatchInputDuringAnalysis);
   Move best{};
-  SearchRoot(kAnalyzeDepth, &best, &rootScore);
-  searchPollHook = nullptr;
+  SearchRoot(kMaxDepthLimit, &best, &rootScore);
+  SetSearchPollHook(nullptr);
 }
 
 // Before every line: when the engine is to move it plays its turn instead
@@ -386,7 +388,7 @@ void ResetCommandLoopState() {
   moveCount = 0;
   gameInitialised = 0;
   bookthinkerMode = 0;
-  depthLimit = 96;
+  depthLimit = kMaxDepthLimit;
   analysisPending = 0;
   searchAbandoned = 0;
   inputStream = stdin;

@@ -30,6 +30,9 @@ extern int searchAbandoned;
 // arrive while it thinks count: the later lines of a script do not.
 void WatchInputDuringGameSearch();
 
+// The depth limit of the engine's next searches ("sd", "new").
+void SetDepthLimit(int depth);
+
 // The analysis search of the current position; any line but "." ends it
 // (in a script, the next line), and so does the end of the input.
 void RunAnalysis();

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "board/console.h"
 #include "engine/commandloop.h"
 #include "engine/enginemove.h"
 #include "engine/engineturn.h"
@@ -35,14 +36,6 @@ constexpr int kMaxValueLength = 3999;
 // conceding at a tenth of a pawn and never conceding short of a mate.
 constexpr int kMinResignScoreValue = 1;
 constexpr int kMaxResignScoreValue = 1000;
-
-// The use_hashsize values (megabytes) and the table bits each selects.
-struct HashSize {
-  int megabytes;
-  int bits;
-};
-constexpr HashSize kHashSizes[] = {{3, 16},  {6, 17},  {12, 18},  {22, 20},
-                                   {32, 19}, {82, 22}, {164, 23}};
 
 enum class WordRead { kRead, kTooLong, kEndOfFile };
 
@@ -110,37 +103,27 @@ int ValueOf(const char* text) {
 void ApplyOnFlag(int v, int* flag, const char* message) {
   if (v != 0) {
     *flag = 1;
-    std::printf("%s", message);
+    Print("%s", message);
   }
 }
 
-void ApplyValue(int v, int* setting, const char* format) {
-  *setting = v;
-  if (v != 0) std::printf(format, v);
+// A value is taken only inside its range; otherwise the setting keeps
+// `current` and a line naming the key says so. True when it is taken.
+bool InRange(const char* key, int v, int lowest, int highest, int current) {
+  if (v >= lowest && v <= highest) return true;
+  Print("\n[quintar] %s %d refused (it must be %d to %d), keeping %d\n", key, v, lowest,
+              highest, current);
+  return false;
 }
 
-// A value is taken only inside its range; otherwise the setting stays and
-// a line naming the key says so.
-void ApplyBoundedValue(const char* key, int v, int lowest, int highest, int* setting,
-                       const char* format) {
-  if (v < lowest || v > highest) {
-    std::printf("\n[quintar] %s %d refused (it must be %d to %d), keeping %d\n", key, v, lowest,
-                highest, *setting);
-    return;
-  }
-  ApplyValue(v, setting, format);
-}
-
-void ApplyPawnValue(const char* key, int v, int* setting, const char* format) {
-  ApplyBoundedValue(key, v, kMinPawnValue, kMaxPawnValue, setting, format);
-}
-
-void ApplyPieceValue(const char* key, int v, int* setting, const char* format) {
-  ApplyBoundedValue(key, v, kMinPieceValue, kMaxPieceValue, setting, format);
-}
-
-void ApplyKingValue(const char* key, int v, int* setting, const char* format) {
-  ApplyBoundedValue(key, v, kMinKingValue, kMaxKingValue, setting, format);
+// A material value of one phase (endgame 0 or 1) inside the range of its
+// piece type.
+void ApplyMaterialValue(const char* key, int v, Piece type, int endgame, const char* format) {
+  const int lowest = type == kPawn ? kMinPawnValue : type == kKing ? kMinKingValue : kMinPieceValue;
+  const int highest = type == kPawn ? kMaxPawnValue : type == kKing ? kMaxKingValue : kMaxPieceValue;
+  if (!InRange(key, v, lowest, highest, MaterialSetting(type, endgame))) return;
+  SetMaterialSetting(type, endgame, v);
+  if (v != 0) Print(format, v);
 }
 
 // A resign_score outside its range is brought to the nearer end, and the
@@ -150,31 +133,31 @@ void ApplyResignScore(int v) {
   if (kept < kMinResignScoreValue) kept = kMinResignScoreValue;
   if (kept > kMaxResignScoreValue) kept = kMaxResignScoreValue;
   if (kept != v) {
-    std::printf("\n[quintar] resign_score %d out of range (it must be %d to %d), using %d\n", v,
+    Print("\n[quintar] resign_score %d out of range (it must be %d to %d), using %d\n", v,
                 kMinResignScoreValue, kMaxResignScoreValue, kept);
   }
   resignScore = 10 * kept;
-  std::printf("\n[quintar] resign score = -%d", kept);
-  std::printf(kept == 900 ? " (default)\n" : "\n");
+  Print("\n[quintar] resign score = -%d", kept);
+  Print(kept == 900 ? " (default)\n" : "\n");
 }
 
-void ApplyPolicyFlag(int v, int* flag, const char* method) {
-  *flag = v;
-  if (v != 0) std::printf("\n[quintar] hashtable keep method = %s\n", method);
+void ApplyPolicyFlag(int v, u8 keepMethod, const char* method) {
+  SetPolicyFlag(keepMethod, v);
+  if (v != 0) Print("\n[quintar] hashtable keep method = %s\n", method);
 }
 
 void ApplyHashSize(int v) {
   if (v == 0) return;
-  std::printf("\n[quintar] using hashsize %dmb selected\n", v);
+  Print("\n[quintar] using hashsize %dmb selected\n", v);
   for (const HashSize& size : kHashSizes) {
     if (size.megabytes == v) {
-      requestedTtBits = size.bits;
+      SetRequestedTtBits(size.bits);
       memoryCommandEnabled = 0;
       return;
     }
   }
-  std::printf("[quintar] hash size selected not supported\n");
-  std::printf("[quintar] using default 32mb hash size\n");
+  Print("[quintar] hash size selected not supported\n");
+  Print("[quintar] using default 32mb hash size\n");
 }
 
 }  // namespace
@@ -195,65 +178,70 @@ void ApplyConfigKey(const char* key, const char* value) {
   } else if (is("resign_count")) {
     resignCount = v;
     if (v != 0 && lastUseResignValue != 0) {
-      std::printf("\n[quintar] resign count = %d", v);
-      std::printf(v == 3 ? " (default)\n" : "\n");
+      Print("\n[quintar] resign count = %d", v);
+      Print(v == kDefaultResignCount ? " (default)\n" : "\n");
     }
   } else if (is("time_adjust")) {
     if (v != 0) {
-      timeAdjust = v;
-      std::printf("\n[quintar] time adjust  = %d", v);
-      std::printf(v == 70 ? " (default)\n" : "\n");
+      SetTimeAdjust(v);
+      Print("\n[quintar] time adjust  = %d", v);
+      Print(v == kDefaultTimeAdjust ? " (default)\n" : "\n");
     }
   } else if (is("pawn_value")) {
-    ApplyPawnValue(key, v, &pawnValueSetting, "\n[quintar] pawn value   = %d\n");
+    ApplyMaterialValue(key, v, kPawn, 0, "\n[quintar] pawn value   = %d\n");
   } else if (is("knight_value")) {
-    ApplyPieceValue(key, v, &knightValueSetting, "\n[quintar] knight value = %d\n");
+    ApplyMaterialValue(key, v, kKnight, 0, "\n[quintar] knight value = %d\n");
   } else if (is("bishop_value")) {
-    ApplyPieceValue(key, v, &bishopValueSetting, "\n[quintar] bishop value = %d\n");
+    ApplyMaterialValue(key, v, kBishop, 0, "\n[quintar] bishop value = %d\n");
   } else if (is("rook_value")) {
-    ApplyPieceValue(key, v, &rookValueSetting, "\n[quintar] rook value   = %d\n");
+    ApplyMaterialValue(key, v, kRook, 0, "\n[quintar] rook value   = %d\n");
   } else if (is("queen_value")) {
-    ApplyPieceValue(key, v, &queenValueSetting, "\n[quintar] queen value  = %d\n");
+    ApplyMaterialValue(key, v, kQueen, 0, "\n[quintar] queen value  = %d\n");
   } else if (is("king_value")) {
-    ApplyKingValue(key, v, &kingValueSetting, "\n[quintar] king value   = %d\n");
+    ApplyMaterialValue(key, v, kKing, 0, "\n[quintar] king value   = %d\n");
   } else if (is("pawn_value_endgame")) {
-    ApplyPawnValue(key, v, &pawnValueEndgameSetting, "\n[quintar] end pawn val   = %d\n");
+    ApplyMaterialValue(key, v, kPawn, 1, "\n[quintar] end pawn val   = %d\n");
   } else if (is("knight_value_endgame")) {
-    ApplyPieceValue(key, v, &knightValueEndgameSetting, "\n[quintar] end knight val = %d\n");
+    ApplyMaterialValue(key, v, kKnight, 1, "\n[quintar] end knight val = %d\n");
   } else if (is("bishop_value_endgame")) {
-    ApplyPieceValue(key, v, &bishopValueEndgameSetting, "\n[quintar] end bishop val = %d\n");
+    ApplyMaterialValue(key, v, kBishop, 1, "\n[quintar] end bishop val = %d\n");
   } else if (is("rook_value_endgame")) {
-    ApplyPieceValue(key, v, &rookValueEndgameSetting, "\n[quintar] end rook val   = %d\n");
+    ApplyMaterialValue(key, v, kRook, 1, "\n[quintar] end rook val   = %d\n");
   } else if (is("queen_value_endgame")) {
-    ApplyPieceValue(key, v, &queenValueEndgameSetting, "\n[quintar] end queen val  = %d\n");
+    ApplyMaterialValue(key, v, kQueen, 1, "\n[quintar] end queen val  = %d\n");
   } else if (is("king_value_endgame")) {
-    ApplyKingValue(key, v, &kingValueEndgameSetting, "\n[quintar] end king val   = %d\n");
+    ApplyMaterialValue(key, v, kKing, 1, "\n[quintar] end king val   = %d\n");
   } else if (is("castling_incentive")) {
-    ApplyBoundedValue(key, v, kMinCastlingIncentive, kMaxCastlingIncentive, &castlingIncentive,
-                      "\n[quintar] castle bonus = %d\n");
+    if (InRange(key, v, kMinCastlingIncentive, kMaxCastlingIncentive, castlingIncentive)) {
+      SetCastlingIncentive(v);
+      if (v != 0) Print("\n[quintar] castle bonus = %d\n", v);
+    }
   } else if (is("use_draw_offer")) {
     ApplyOnFlag(v, &drawOfferEnabled, "\n[quintar] using offer-drw selected\n");
   } else if (is("use_insuf_draw")) {
-    ApplyOnFlag(v, &insufDrawEnabled, "\n[quintar] using insuf-drw selected\n");
+    if (v != 0) {
+      SetInsufficientDrawRule(1);
+      Print("\n[quintar] using insuf-drw selected\n");
+    }
   } else if (is("use_hashsize")) {
     ApplyHashSize(v);
   } else if (is("Use_New")) {
-    ApplyPolicyFlag(v, &useNewFlag, "new");
+    ApplyPolicyFlag(v, kKeepNew, "new");
   } else if (is("Use_Big1")) {
-    ApplyPolicyFlag(v, &useBig1Flag, "big1");
+    ApplyPolicyFlag(v, kKeepBig1, "big1");
   } else if (is("Use_BigAll")) {
-    ApplyPolicyFlag(v, &useBigAllFlag, "bigall");
+    ApplyPolicyFlag(v, kKeepBigAll, "bigall");
   } else if (is("Use_Deep")) {
-    ApplyPolicyFlag(v, &useDeepFlag, "deep");
+    ApplyPolicyFlag(v, kKeepDeep, "deep");
   } else if (is("Use_Old")) {
-    ApplyPolicyFlag(v, &useOldFlag, "old");
+    ApplyPolicyFlag(v, kKeepOld, "old");
   } else if (is("show_hash_stats")) {
     SetShowHashStats(v);
-    if (v != 0) std::printf("\n[quintar] show hash stats       = yes\n");
+    if (v != 0) Print("\n[quintar] show hash stats       = yes\n");
   } else if (is("plain_moves")) {
     // Taken at every reading, so 0 switches it off again at the next game.
     plainMoves = v != 0;
-    if (v != 0) std::printf("\n[quintar] using plain moves selected\n");
+    if (v != 0) Print("\n[quintar] using plain moves selected\n");
   }
 }
 
@@ -265,20 +253,20 @@ void ApplyConfigKey(const char* key, const char* value) {
 // 0. Only a regular file is read: anything else, or a file that cannot be
 // opened, is reported and leaves every setting as it is.
 void ReadConfigFile(const char* name) {
-  timeAdjust = 0;
+  SetTimeAdjust(0);
   bool missing = false;
   std::FILE* file = OpenRegularFile(name, &missing);
   if (file == nullptr && missing) {
-    std::printf("\nNo %s file found - setting internal default values.\n\n", name);
+    Print("\nNo %s file found - setting internal default values.\n\n", name);
     return;
   }
   if (file == nullptr) {
-    std::printf("\n%s could not be read (not a readable regular file) - setting internal "
+    Print("\n%s could not be read (not a readable regular file) - setting internal "
                 "default values.\n\n",
                 name);
     return;
   }
-  std::printf("\n%s found. Loading values....   \n\n", name);
+  Print("\n%s found. Loading values....   \n\n", name);
 
   static char key[kMaxKeyLength + 1];
   static char value[kMaxValueLength + 1];
@@ -290,9 +278,9 @@ void ReadConfigFile(const char* name) {
     const WordRead valueRead = ReadWord(file, value, kMaxValueLength);
     if (valueRead == WordRead::kEndOfFile) break;
     if (keyRead == WordRead::kTooLong) {
-      std::printf("\n[quintar] entry refused: key longer than %d characters\n", kMaxKeyLength);
+      Print("\n[quintar] entry refused: key longer than %d characters\n", kMaxKeyLength);
     } else if (valueRead == WordRead::kTooLong) {
-      std::printf("\n[quintar] %s refused: value longer than %d characters\n", key,
+      Print("\n[quintar] %s refused: value longer than %d characters\n", key,
                   kMaxValueLength);
     } else {
       ApplyConfigKey(key, value);
@@ -300,7 +288,7 @@ void ReadConfigFile(const char* name) {
     value[0] = '\0';
   }
 
-  std::printf("\ndone. \n\n");
+  Print("\ndone. \n\n");
   std::fclose(file);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "board/attacks.h"
+#include "board/console.h"
 #include "board/makemove.h"
 #include "board/position.h"
 #include "engine/commandloop.h"
@@ -34,36 +35,39 @@ void ResetEngineTurnState() {
   futileOfferMade = 0;
 }
 
+void ClearScores() {
+  rootScore = 0;
+  lastMoveScore = 0.0f;
+}
+
 namespace {
 
 // Both sides at or below this much material (kings included) is the endgame.
 constexpr i32 kEndgameMaterial = 5000;
-constexpr i16 kMatedScore = -9999;
-constexpr float kMateAnnouncedScore = 9999.0f;
 // Draw offers begin at this move count, and are renewed at the listed ones.
 constexpr int kDrawOfferMoveCount = 240;
 constexpr int kDrawRenewalCounts[] = {300, 320, 340, 360, 380};
 
 void PrintMatedResult() {
-  std::printf(engineColor == kWhite ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
+  Print(engineColor == kWhite ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
 }
 
 void PrintMatingResult() {
-  std::printf(engineColor == kWhite ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
+  Print(engineColor == kWhite ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
 }
 
 // Counts a hopeless move; true when the engine resigns with it.
 bool Resigns(i16 score) {
   if (score < -resignScore && resignCounter < resignCount) {
-    std::printf("[quintar] score is %d | concede score is -%d\n", score, resignScore);
+    Print("[quintar] score is %d | concede score is -%d\n", score, resignScore);
     if (icsMode) {
-      std::printf("tellics whisper [quintar] score is %d | concede score is -%d\n", score,
+      Print("tellics whisper [quintar] score is %d | concede score is -%d\n", score,
                   resignScore);
     }
     resignCounter += 1;
     if (resignCounter == resignCount) {
-      std::printf("resign\n");
-      if (icsMode) std::printf("tellics say I resign\n");
+      Print("resign\n");
+      if (icsMode) Print("tellics say I resign\n");
       return true;
     }
     return false;
@@ -73,21 +77,21 @@ bool Resigns(i16 score) {
 }
 
 void OfferDraw() {
-  std::printf("\noffer draw\n");
-  if (icsMode) std::printf("tellics say offer draw\n");
+  Print("\noffer draw\n");
+  if (icsMode) Print("tellics say offer draw\n");
 }
 
 void ConsiderDrawOffers(i16 score) {
   if (moveCount >= kDrawOfferMoveCount && score <= 0 && !drawAcceptable) {
     OfferDraw();
-    drawAcceptable = 1;
+    SetDrawAcceptable(1);
   } else if (futilePosition && !futileOfferMade) {
-    std::printf("\n[Quintar] futile position\n");
+    Print("\n[Quintar] futile position\n");
     OfferDraw();
     futileOfferMade = 1;
   }
   for (int renewal : kDrawRenewalCounts) {
-    if (moveCount == renewal) drawAcceptable = 0;
+    if (moveCount == renewal) SetDrawAcceptable(0);
   }
 }
 
@@ -96,14 +100,13 @@ void ConsiderDrawOffers(i16 score) {
 bool SearchRoot(i8 depth, Move* best, i16* score) {
   if (RootSearch(depth, best, score)) return true;
   if (!IsSquareAttacked(kingSquare[sideToMove], !sideToMove)) {
-    std::printf("1/2-1/2 {Stalemate}\n");
-  } else if (lastMoveScore == kMateAnnouncedScore || lastMoveScore == -kMateAnnouncedScore) {
-    std::printf(sideToMove == kBlack ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
+    Print("1/2-1/2 {Stalemate}\n");
+  } else if (lastMoveScore == kAnnouncedMate || lastMoveScore == -kAnnouncedMate) {
+    Print(sideToMove == kBlack ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
   }
   // The engine stops playing; the next search (after an undo, say) is not
   // cut short.
-  SetEngineColor(kBlack);
-  SetForceMode(1);
+  StopPlaying();
   return false;
 }
 
@@ -113,26 +116,26 @@ bool SearchRoot(i8 depth, Move* best, i16* score) {
 // engine in force mode so that the next command is read.
 bool EngineTurn() {
   if (ply >= kMaxGamePly) {
-    std::printf("Error (game too long): no room for the engine's move\n");
+    Print("Error (game too long): no room for the engine's move\n");
     StopPlaying();
     return true;
   }
   if (!PositionIsPlayable()) {
-    std::printf("tellusererror Unplayable position\n");
+    Print("tellusererror Unplayable position\n");
     StopPlaying();
     return true;
   }
   if (!endgameFlag && !analyzeMode && materialSum[kWhite] <= kEndgameMaterial &&
       materialSum[kBlack] <= kEndgameMaterial) {
     SetEndgameFlag(1);
-    std::printf("\n[Quintar] endgame reached\n");
+    Print("\n[Quintar] endgame reached\n");
   }
   PrepareEvaluation();
   Move best{};
   searchAbandoned = 0;
-  searchPollHook = WatchInputDuringGameSearch;
+  SetSearchPollHook(WatchInputDuringGameSearch);
   SearchRoot(static_cast<i8>(depthLimit), &best, &rootScore);
-  searchPollHook = nullptr;
+  SetSearchPollHook(nullptr);
   // A new game, force mode, a result or quit arrived while thinking: no
   // move is played, and the loop carries out the lines first.
   if (searchAbandoned) return true;
@@ -149,7 +152,7 @@ bool EngineTurn() {
 // shown; otherwise the move and its score are printed, a mate is announced
 // or draws are offered, and the move is made.
 bool FinishEngineTurn(const Move& best, i16 score) {
-  if (score <= kMatedScore) {
+  if (score <= -kAnnouncedMate) {
     PrintMatedResult();
     StopPlaying();
     return false;
@@ -159,22 +162,22 @@ bool FinishEngineTurn(const Move& best, i16 score) {
     return false;
   }
   if (insufficientMaterial && insufDrawEnabled) {
-    std::printf("[Quintar] claiming draw (insufficient material)\n");
-    std::printf("game is a draw\n");
+    Print("[Quintar] claiming draw (insufficient material)\n");
+    Print("game is a draw\n");
     StopPlaying();
     return false;
   }
 
   FormatMoveText(best, commandWord);
-  std::printf("move %s\n", EngineMoveText(best, commandWord));
+  Print("move %s\n", EngineMoveText(best, commandWord));
   // A comment to the GUI: a line that begins with "move" is taken for a move.
-  std::printf("# move count = %d\n", moveCount);
-  if (icsMode) std::printf("tellics whisper kibitz %s\n", commandWord);
+  Print("# move count = %d\n", moveCount);
+  if (icsMode) Print("tellics whisper kibitz %s\n", commandWord);
   lastMoveScore = score;
-  std::printf("\nbest move score = %0.2f\n", lastMoveScore / 100);
-  if (icsMode) std::printf("tellics whisper kibitz best move score = %0.2f\n", lastMoveScore / 100);
+  Print("\nbest move score = %0.2f\n", lastMoveScore / 100);
+  if (icsMode) Print("tellics whisper kibitz best move score = %0.2f\n", lastMoveScore / 100);
 
-  if (lastMoveScore == kMateAnnouncedScore) {
+  if (lastMoveScore == kAnnouncedMate) {
     PrintMatingResult();
     StopPlaying();
     return true;

@@ -17,6 +17,8 @@ extern int drawOfferEnabled, futileOfferMade;
 
 // The values of this file's globals at process start.
 void ResetEngineTurnState();
+// The last root score and move score back to 0, as before a first move.
+void ClearScores();
 
 // The root search of the engine's turn and of analysis: when the side to
 // move has no legal move, prints the result (stalemate, or the mate the

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "board/attacks.h"
+#include "board/console.h"
 #include "board/geometry.h"
 #include "board/hashkeys.h"
 #include "board/makemove.h"
@@ -25,11 +26,6 @@ constexpr int kMaxPiecesPerSide = 16;
 // file letter 'a'..'h' and rank digit '1'..'8' (a1 = 33).
 constexpr int kSquareCodeOffset = 848;
 
-void XorKey(HashKey* key, const HashKey& k) {
-  key->low ^= k.low;
-  key->high ^= k.high;
-}
-
 bool IsEditPieceLetter(char c) { return c != '\0' && std::strchr("BKNPQR", c) != nullptr; }
 
 Piece PieceTypeOfLetter(char letter) {
@@ -46,12 +42,9 @@ Piece PieceTypeOfLetter(char letter) {
 
 // One castling right granted with its key, when the king and the rook
 // stand on their home squares.
-void GrantRight(Square king, Piece kingCode, Square rook, Piece rookCode, u8 right,
-                const HashKey& key) {
+void GrantRight(Square king, Piece kingCode, Square rook, Piece rookCode, u8 right) {
   if (board[king] != kingCode || board[rook] != rookCode) return;
-  if (castlingHistory[ply] & right) return;
-  castlingHistory[ply] |= right;
-  XorKey(&hashHistory[ply], key);
+  AddCastlingRight(right);
 }
 
 int CountKings(Color c) {
@@ -94,8 +87,7 @@ void EditPosition() {
   GrantHomeCastlingRights();
   if (toMove == kBlack) {
     // The key of a set-up position with Black to move carries movedHash.
-    sideToMove = kBlack;
-    XorKey(&hashHistory[0], movedHash);
+    SetUpSideToMove(kBlack);
   }
 }
 
@@ -107,7 +99,7 @@ void PlacePieceText(const char* text) {
     case 'w': color = kWhite; break;
     case 'b': color = kBlack; break;
     default:
-      std::printf("ERROR: Unknown color in piece '%s'\n", text);
+      Print("ERROR: Unknown color in piece '%s'\n", text);
       return;
   }
   const std::size_t length = std::strlen(text);
@@ -116,7 +108,7 @@ void PlacePieceText(const char* text) {
   if (length != 3) {
     type = PieceTypeOfLetter(text[1]);
     if (type == kEmpty) {
-      std::printf("ERROR: unknown piece in piece '%s'\n", text);
+      Print("ERROR: unknown piece in piece '%s'\n", text);
       return;
     }
     squareText = text + 2;
@@ -128,11 +120,11 @@ void PlacePieceText(const char* text) {
              kSquareCodeOffset;
   }
   if (!IsRealSquare(square) || board[square] != kEmpty) {
-    std::printf("ERROR: wrong square in piece '%s'\n", text);
+    Print("ERROR: wrong square in piece '%s'\n", text);
     return;
   }
   if (pieceCount[color] >= kMaxPiecesPerSide) {
-    std::printf("ERROR: no room for a 17th piece in piece '%s'\n", text);
+    Print("ERROR: no room for a 17th piece in piece '%s'\n", text);
     return;
   }
   PlacePiece(static_cast<Piece>(type | color), static_cast<Square>(square));
@@ -141,10 +133,10 @@ void PlacePieceText(const char* text) {
 
 void GrantHomeCastlingRights() {
   const Piece whiteKing = kKing | kWhiteBit, whiteRook = kRook | kWhiteBit;
-  GrantRight(kE1, whiteKing, kH1, whiteRook, kWhiteShortRight, castlingHashTable[kWhite][0]);
-  GrantRight(kE1, whiteKing, kA1, whiteRook, kWhiteLongRight, castlingHashTable[kWhite][1]);
-  GrantRight(kE8, kKing, kH8, kRook, kBlackShortRight, castlingHashTable[kBlack][0]);
-  GrantRight(kE8, kKing, kA8, kRook, kBlackLongRight, castlingHashTable[kBlack][1]);
+  GrantRight(kE1, whiteKing, kH1, whiteRook, kWhiteShortRight);
+  GrantRight(kE1, whiteKing, kA1, whiteRook, kWhiteLongRight);
+  GrantRight(kE8, kKing, kH8, kRook, kBlackShortRight);
+  GrantRight(kE8, kKing, kA8, kRook, kBlackLongRight);
 }
 
 // Exactly one king per side, and the side that has just moved not left in
@@ -158,7 +150,7 @@ bool PositionIsPlayable() {
 // word, at most the whole game), writing one line per move taken back.
 void UndoMoves(const char* word) {
   if (ply == 0) {
-    std::printf("ERROR: no moves to take back\n");
+    Print("ERROR: no moves to take back\n");
     return;
   }
   int n = 1;
@@ -166,7 +158,7 @@ void UndoMoves(const char* word) {
     char* end = nullptr;
     const long value = std::strtol(word, &end, 10);
     if (end == word) {
-      std::printf("Error (not a number): %s\n", word);
+      Print("Error (not a number): %s\n", word);
       return;
     }
     n = static_cast<i16>(value);
@@ -178,9 +170,9 @@ void UndoMoves(const char* word) {
     const bool whiteStarted = (sideToMove == kWhite) == (p % 2 == 0);
     const int number = whiteStarted ? (p - 1) / 2 + 1 : p / 2 + 1;
     const bool blacksMove = whiteStarted ? p % 2 == 0 : p % 2 == 1;
-    std::printf("Undoing move %d.", number);
-    if (blacksMove) std::printf("..");
-    std::printf("%s\n", MoveTextAt(p - 1));
+    Print("Undoing move %d.", number);
+    if (blacksMove) Print("..");
+    Print("%s\n", MoveTextAt(p - 1));
     UnmakeMove();
   }
 }

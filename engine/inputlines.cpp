@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/console.h"
+
 namespace quintar {
 
 std::FILE* inputStream = stdin;
@@ -134,7 +136,7 @@ bool ReadInputLine(char* buffer) {
       // A NUL would cut every word short of what was sent ("e2<NUL>e4"
       // read as "e2"): such a line is refused as a whole and read as empty.
       if (waitingHasNul[taken]) {
-        std::printf("Error (NUL byte in input): line ignored\n");
+        Print("Error (NUL byte in input): line ignored\n");
         std::strcpy(buffer, "\n");
       }
       return true;
@@ -157,9 +159,7 @@ int WaitingLineCount() {
   return waitingCount;
 }
 
-const char* WaitingLine(int index) {
-  return waiting[(firstWaiting + index) % kMaxWaitingLines];
-}
+const char* WaitingLine(int index) { return waiting[(firstWaiting + index) % kMaxWaitingLines]; }
 
 bool InputIsLive() {
   if (inputStream != stdin) return false;

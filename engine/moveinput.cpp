@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/console.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
@@ -87,18 +88,18 @@ void ParseInputMove(char* word) {
     if (newGameFlag) {
       newGameFlag = 0;
     } else {
-      std::printf("Error: (move required)\n");
+      Print("Error: (move required)\n");
     }
     return;
   }
   if (ply >= kMaxGamePly) {
-    std::printf("Error (game too long): %s\n", word);
+    Print("Error (game too long): %s\n", word);
     return;
   }
   // A set-up position without one king each, or with the side that has
   // moved in check, takes no moves: one could capture a king.
   if (!PositionIsPlayable()) {
-    std::printf("Error (position not playable): %s\n", word);
+    Print("Error (position not playable): %s\n", word);
     return;
   }
   RewriteWord(word);
@@ -121,7 +122,7 @@ void ParseInputMove(char* word) {
     }
   }
   if (count != 0) FreeMoveList(list);
-  if (!made) std::printf("Error (ambiguous move): %s\n", word);
+  if (!made) Print("Error (ambiguous move): %s\n", word);
 }
 
 }  // namespace quintar

@@ -1,13 +1,15 @@
 #include "engine/resetall.h"
 
 #include "board/attacks.h"
+#include "board/console.h"
 #include "board/geometry.h"
 #include "board/hashkeys.h"
 #include "board/makemove.h"
 #include "board/material.h"
-#include "board/movelist.h"
 #include "board/movegen.h"
+#include "board/movelist.h"
 #include "board/position.h"
+#include "board/validate.h"
 #include "engine/commandloop.h"
 #include "engine/config.h"
 #include "engine/enginemove.h"
@@ -27,6 +29,7 @@ namespace quintar {
 
 void ResetAllState() {
   // Board.
+  ResetConsoleState();
   ResetPositionState();
   ResetAttackState();
   ResetGeometryState();
@@ -35,6 +38,7 @@ void ResetAllState() {
   ResetGeneratorStatistics();
   ResetMoveListCounter();
   ResetMaterialState();
+  ResetValidationState();
   // Evaluation.
   ResetEvaluationState();
   // Search.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/console.h"
 #include "board/geometry.h"
 #include "board/hashkeys.h"
 #include "board/makemove.h"
@@ -15,6 +16,7 @@
 #include "eval/evalparams.h"
 #include "search/movelists.h"
 #include "search/ordering.h"
+#include "search/rootsearch.h"
 #include "search/timecontrol.h"
 #include "search/transposition.h"
 
@@ -26,15 +28,15 @@ void ResetStartupState() { memoryCommandEnabled = 1; }
 
 namespace {
 
-// The hash-size options of the command line and the table bits each selects.
-struct HashOption {
-  const char* argument;
-  int bits;
-};
-constexpr HashOption kHashOptions[] = {
-    {"-hash-3", 16},  {"-hash-6", 17},  {"-hash-12", 18},  {"-hash-22", 20},
-    {"-hash-32", 19}, {"-hash-82", 22}, {"-hash-164", 23},
-};
+// The hash-size option "-hash-N" of a size in kHashSizes, or null.
+const HashSize* HashOption(const char* argument) {
+  for (const HashSize& size : kHashSizes) {
+    char option[24];
+    std::snprintf(option, sizeof option, "-hash-%d", size.megabytes);
+    if (std::strcmp(argument, option) == 0) return &size;
+  }
+  return nullptr;
+}
 
 // An interrupt changes nothing: the handler only puts itself back.
 void IgnoreInterrupt(int signalNumber) { std::signal(signalNumber, IgnoreInterrupt); }
@@ -46,7 +48,7 @@ void ReadKeySeedFromEnvironment() {
   if (text == nullptr || *text == '\0') return;
   char* end = nullptr;
   const long long value = std::strtoll(text, &end, 10);
-  if (*end == '\0' && value >= 0) keySeedOverride = value;
+  if (*end == '\0' && value >= 0) SetKeySeed(value);
 }
 
 }  // namespace
@@ -56,30 +58,27 @@ void ReadKeySeedFromEnvironment() {
 void ParseCommandLine(int argc, char** argv) {
   int i = 1;
   while (i < argc) {
-    const HashOption* match = nullptr;
-    for (const HashOption& option : kHashOptions) {
-      if (std::strcmp(argv[i], option.argument) == 0) match = &option;
-    }
+    const HashSize* match = HashOption(argv[i]);
     if (match == nullptr) {
       i += 1;
       continue;
     }
     memoryCommandEnabled = 0;
-    requestedTtBits = match->bits;
+    SetRequestedTtBits(match->bits);
     i += 2;
   }
 }
 
 void PrintBanner() {
-  std::printf("\nQuintar chess engine v%s\n", kVersionString);
-  std::printf("------------------------------\n");
-  std::printf("by T.Kestrel\n");
-  std::printf("an xboard/WinBoard protocol engine\n");
+  Print("\nQuintar chess engine v%s\n", kVersionString);
+  Print("------------------------------\n");
+  Print("by T.Kestrel\n");
+  Print("an xboard/WinBoard protocol engine\n");
 }
 
 void PrintAllocationCounters() {
-  std::printf("Allocated move lists: %d\n", allocatedMoveLists);
-  std::printf("Allocated path moves: %d\n", allocatedPathMoves);
+  Print("Allocated move lists: %d\n", allocatedMoveLists);
+  Print("Allocated path moves: %d\n", allocatedPathMoves);
 }
 
 // New keys (with their self-test), an empty position, the geometry, the
@@ -111,9 +110,9 @@ void InitializeEngine() {
   ScalePieceSquareSources();
   newGameFlag = 1;
   SetForceMode(0);
-  depthLimit = 96;
+  SetDepthLimit(kMaxDepthLimit);
   moveCount = 0;
-  moveTimeBudget = 0;
+  SetMoveTimeBudget(0);
 }
 
 // Unbuffered streams, the interrupt ignored, the options read, the banner
@@ -128,12 +127,12 @@ int RunEngine(int argc, char** argv) {
   ParseCommandLine(argc, argv);
 
   PrintBanner();
-  std::printf("\n--------\n");
-  std::printf("\nThis version of Quintar is Winboard only!.\n");
-  std::printf("\nIt must be loaded into a Winboard compatible\n");
-  std::printf("\nchess gui interface.\n\n");
-  std::printf("Type 'quit' to terminate\n\n");
-  std::printf("\n> ");
+  Print("\n--------\n");
+  Print("\nThis version of Quintar is Winboard only!.\n");
+  Print("\nIt must be loaded into a Winboard compatible\n");
+  Print("\nchess gui interface.\n\n");
+  Print("Type 'quit' to terminate\n\n");
+  Print("\n> ");
 
   CommandLoop();
   PrintAllocationCounters();

@@ -17,17 +17,39 @@ int pawnValueEndgameSetting, knightValueEndgameSetting, bishopValueEndgameSettin
 int endgameFlag = 0;
 
 void SetEndgameFlag(int on) { endgameFlag = on; }
+
+namespace {
+
+int* MaterialSettingSlot(Piece type, int endgame) {
+  if (type & kPawn) return endgame ? &pawnValueEndgameSetting : &pawnValueSetting;
+  if (type & kKnight) return endgame ? &knightValueEndgameSetting : &knightValueSetting;
+  if (type & kBishop) return endgame ? &bishopValueEndgameSetting : &bishopValueSetting;
+  if (type & kRook) return endgame ? &rookValueEndgameSetting : &rookValueSetting;
+  if (type & kQueen) return endgame ? &queenValueEndgameSetting : &queenValueSetting;
+  return endgame ? &kingValueEndgameSetting : &kingValueSetting;
+}
+
+}  // namespace
+
+int MaterialSetting(Piece type, int endgame) { return *MaterialSettingSlot(type, endgame); }
+
+void SetMaterialSetting(Piece type, int endgame, int value) {
+  *MaterialSettingSlot(type, endgame) = value;
+}
+
+void SetInsufficientDrawRule(int on) { insufDrawEnabled = on; }
+void SetDrawAcceptable(int on) { drawAcceptable = on; }
 int bishopBonusFlag, bishopPairPlusFlag, rookBonusFlag;
 int pawnValuesDoubled;
 int whiteBareKing, whitePawnsOnly, blackBareKing, blackPawnsOnly;
 int insufficientMaterial, drawAcceptable, futilePosition, insufDrawEnabled;
 
-i16 whitePawnSource[153], blackPawnSource[153];
-i16 whitePawnEndgameSource[153], blackPawnEndgameSource[153];
-i16 knightSource[153], kingSource[153];
-i16 whiteBishopSource[153], blackBishopSource[153];
-i16 whiteRookSource[153], blackRookSource[153];
-i16 whiteQueenSource[153], blackQueenSource[153];
+i16 whitePawnSource[kSquareSlots], blackPawnSource[kSquareSlots];
+i16 whitePawnEndgameSource[kSquareSlots], blackPawnEndgameSource[kSquareSlots];
+i16 knightSource[kSquareSlots], kingSource[kSquareSlots];
+i16 whiteBishopSource[kSquareSlots], blackBishopSource[kSquareSlots];
+i16 whiteRookSource[kSquareSlots], blackRookSource[kSquareSlots];
+i16 whiteQueenSource[kSquareSlots], blackQueenSource[kSquareSlots];
 
 namespace {
 
@@ -186,7 +208,7 @@ constexpr i16 kBlackPawnSource[64] = {
 
 // Copies a table written rank 8 first into a square-indexed table.
 void LoadSource(i16* target, const i16* ranksFromTop) {
-  std::memset(target, 0, sizeof(i16) * 153);
+  std::memset(target, 0, sizeof(i16) * kSquareSlots);
   for (int row = 0; row < 8; ++row) {
     for (int file = 1; file <= 8; ++file) {
       target[MakeSquare(file, 8 - row)] = ranksFromTop[row * 8 + file - 1];
@@ -196,7 +218,7 @@ void LoadSource(i16* target, const i16* ranksFromTop) {
 
 // Divides a source table in place (integer division toward zero).
 void DivideTable(i16* table, int divisor) {
-  for (int i = 0; i < 153; ++i) table[i] = static_cast<i16>(table[i] / divisor);
+  for (int i = 0; i < kSquareSlots; ++i) table[i] = static_cast<i16>(table[i] / divisor);
 }
 
 struct MaterialCounts {

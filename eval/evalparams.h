@@ -20,6 +20,14 @@ extern int pawnValueEndgameSetting, knightValueEndgameSetting, bishopValueEndgam
 extern int endgameFlag;
 void SetEndgameFlag(int on);
 
+// The configured value of a piece type in one phase (endgame 0 or 1), as
+// the configuration file sets it.
+int MaterialSetting(Piece type, int endgame);
+void SetMaterialSetting(Piece type, int endgame, int value);
+// The insufficient-material rule (use_insuf_draw) and the flag that makes
+// the engine accept or offer a draw.
+void SetInsufficientDrawRule(int on);
+void SetDrawAcceptable(int on);
 // The ranges the configuration may give these settings. A side has at most
 // 15 pieces besides its king, so with values up to kMaxPieceValue (bonuses
 // included) no material or piece-square sum, and no score built from
@@ -38,14 +46,14 @@ extern int pawnValuesDoubled;
 extern int whiteBareKing, whitePawnsOnly, blackBareKing, blackPawnsOnly;
 extern int insufficientMaterial, drawAcceptable, futilePosition, insufDrawEnabled;
 
-// Source piece-square tables (153 entries each, only real squares matter);
+// Source piece-square tables (kSquareSlots entries each, only real squares matter);
 // the scaling pass divides some of them in place.
-extern i16 whitePawnSource[153], blackPawnSource[153];
-extern i16 whitePawnEndgameSource[153], blackPawnEndgameSource[153];
-extern i16 knightSource[153], kingSource[153];
-extern i16 whiteBishopSource[153], blackBishopSource[153];
-extern i16 whiteRookSource[153], blackRookSource[153];
-extern i16 whiteQueenSource[153], blackQueenSource[153];
+extern i16 whitePawnSource[kSquareSlots], blackPawnSource[kSquareSlots];
+extern i16 whitePawnEndgameSource[kSquareSlots], blackPawnEndgameSource[kSquareSlots];
+extern i16 knightSource[kSquareSlots], kingSource[kSquareSlots];
+extern i16 whiteBishopSource[kSquareSlots], blackBishopSource[kSquareSlots];
+extern i16 whiteRookSource[kSquareSlots], blackRookSource[kSquareSlots];
+extern i16 whiteQueenSource[kSquareSlots], blackQueenSource[kSquareSlots];
 
 void SetupMaterialValues();
 // One scaling pass (or `passes` of them) over the engine colour's sources;

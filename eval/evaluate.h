@@ -30,11 +30,5 @@ i16 PullTowardBound(i16 score, const ScoreBound& bound);
 // Material plus piece-square sums of the side to move minus the opponent's.
 i16 StaticBalance();
 
-bool HasKingMove(Square square);
-bool HasInterposition(const Checker& checker);
-
-// True when the side to move has at least one legal move (uses the current
-// check and pin analysis).
-bool SideToMoveHasMove();
 
 }  // namespace quintar

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "board/attacks.h"
+#include "board/console.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
@@ -20,7 +21,6 @@ namespace quintar {
 namespace {
 
 constexpr int kFiftyMovePlies = 100;
-constexpr i32 kExtensionBudgetMs = 3000;
 constexpr i16 kDeepTroubleScore = -1000;
 constexpr int kTroubleDepthLimit = 10;
 
@@ -258,7 +258,7 @@ i16 AlphaBeta(i8 depth, i16 alpha, i16 beta, MoveNode** pv) {
 
     // 10. Check extension on long budgets; a node in deep trouble limits the
     // depth of the next root search.
-    if (moveTimeBudget > kExtensionBudgetMs && timesInCheck != 0) {
+    if (moveTimeBudget > kLongBudgetMs && timesInCheck != 0) {
       depth = static_cast<i8>(depth + 1);
     }
     if (best < kDeepTroubleScore) maxSearchDepth = kTroubleDepthLimit;

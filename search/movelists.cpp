@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "board/blockpool.h"
+#include "board/console.h"
 #include "board/makemove.h"
 
 namespace quintar {
@@ -57,10 +58,10 @@ void PrintPath(const MoveNode* node) {
   if (node == nullptr) return;
   int i = 0;
   for (; node != nullptr; node = node->next, ++i) {
-    if (i != 0 && i % 6 == 0) std::printf("\n%21s", "");
-    std::printf("%-8s", node->text);
+    if (i != 0 && i % 6 == 0) Print("\n%21s", "");
+    Print("%-8s", node->text);
   }
-  for (int blank = (6 - i % 6) % 6; blank > 0; --blank) std::printf("%8s", "");
+  for (int blank = (6 - i % 6) % 6; blank > 0; --blank) Print("%8s", "");
 }
 
 }  // namespace quintar

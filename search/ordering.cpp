@@ -7,7 +7,7 @@
 
 namespace quintar {
 
-u16 historyTable[2][153][153];
+u16 historyTable[2][kSquareSlots][kSquareSlots];
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 namespace quintar {
 
-extern u16 historyTable[2][153][153];
+extern u16 historyTable[2][kSquareSlots][kSquareSlots];
 
 // > 0 when a is better than b, < 0 when worse, 0 when equal.
 int CompareMoves(const Move& a, const Move& b);

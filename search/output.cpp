@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "board/console.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "search/rootsearch.h"
@@ -40,60 +41,61 @@ unsigned long Wide(u32 value) { return static_cast<unsigned long>(value); }
 // Depth, value, time, nodes and the path of the first root move, with the
 // mate note for an edited position once a mate has been found.
 void PrintThinkingLine(int depth, int value, const MoveNode* path) {
-  std::printf("%2d ", DepthColumn(depth));
-  std::printf("%d ", value);
-  std::printf("%d ", ElapsedCentiseconds());
-  std::printf("%lu ", Wide(nodeCount));
+  Print("%2d ", DepthColumn(depth));
+  Print("%d ", value);
+  Print("%d ", ElapsedCentiseconds());
+  Print("%lu ", Wide(nodeCount));
   PrintPath(path);
-  if (positionEdited && mateFound) std::printf(" (%s)", kMateNote);
-  std::printf("\n");
+  if (positionEdited && mateFound) Print(" (%s)", kMateNote);
+  Print("\n");
 }
 
 // The same figures as a whisper to the chess server, each number behind its
 // own prefix.
 void PrintKibitzLine(int depth, int value, const MoveNode* path) {
-  std::printf("%s%2d ", kKibitzPrefix, DepthColumn(depth));
-  std::printf("%s%d ", kKibitzPrefix, value);
-  std::printf("%s%d ", kKibitzPrefix, ElapsedCentiseconds());
-  std::printf("%s%lu ", kKibitzPrefix, Wide(nodeCount));
+  Print("%s%2d ", kKibitzPrefix, DepthColumn(depth));
+  Print("%s%d ", kKibitzPrefix, value);
+  Print("%s%d ", kKibitzPrefix, ElapsedCentiseconds());
+  Print("%s%lu ", kKibitzPrefix, Wide(nodeCount));
   PrintPath(path);
-  std::printf("\n");
+  Print("\n");
 }
 
-// Node figures, the root's table store and table figures, the summary of
-// rejected table moves, and the generator figures, in that order.
-void PrintSearchStatistics(const Move& best, i16 score, int storeDepth, u32 storeNodes) {
-  const u32 nodes = nodeCount - nodeCorrection;
-  nodeCount = nodes;
+void TakeOffNodeCorrection() { nodeCount -= nodeCorrection; }
+
+void PrintNodeStatistics() {
+  if (!showHashStats) return;
+  const u32 nodes = nodeCount;
+  const unsigned long speed =
+      (nodes == 0 || lastLoopSeconds == 0.0)
+          ? 0UL
+          : static_cast<unsigned long>(static_cast<double>(nodes) / lastLoopSeconds);
+  Print("%lu nodes (int:%lu, leaf:%lu, quies:%lu), %lu n/s\n", Wide(nodes), Wide(interiorNodes),
+        Wide(leafNodes), Wide(quiesNodes), speed);
+}
+
+// The fill and probe figures while the statistics are on, and the summary
+// of rejected table moves whenever there were some.
+void PrintTableStatistics() {
+  if (transpo != 1) return;
   if (showHashStats) {
-    const unsigned long speed =
-        (nodes == 0 || lastLoopSeconds == 0.0)
-            ? 0UL
-            : static_cast<unsigned long>(static_cast<double>(nodes) / lastLoopSeconds);
-    std::printf("%lu nodes (int:%lu, leaf:%lu, quies:%lu), %lu n/s\n", Wide(nodes),
-                Wide(interiorNodes), Wide(leafNodes), Wide(quiesNodes), speed);
+    const u32 filled = TtFilledCount();
+    const double hitRate =
+        ttReads == 0 ? 0.0 : 100.0 * static_cast<double>(ttHits) / static_cast<double>(ttReads);
+    Print("%lu filled (%5.2f%%), %lu reads, %lu hits (%5.2f%%) %lu writes\n", Wide(filled),
+          TtFillPercentage(), Wide(ttReads), Wide(ttHits), hitRate, Wide(ttWrites));
+    Print("%lu collisions, %lu expected\n", Wide(ttCollisions),
+          Wide(TtExpectedCollisions(filled + ttCollisions)));
   }
-  if (transpo == 1) {
-    TtStore(storeDepth, kTtFlagExact, best, score, storeNodes);
-    if (showHashStats) {
-      const u32 filled = TtFilledCount();
-      const double hitRate =
-          ttReads == 0 ? 0.0 : 100.0 * static_cast<double>(ttHits) / static_cast<double>(ttReads);
-      std::printf("%lu filled (%5.2f%%), %lu reads, %lu hits (%5.2f%%) %lu writes\n", Wide(filled),
-                  TtFillPercentage(), Wide(ttReads), Wide(ttHits), hitRate, Wide(ttWrites));
-      std::printf("%lu collisions, %lu expected\n", Wide(ttCollisions),
-                  Wide(TtExpectedCollisions(filled + ttCollisions)));
-    }
-    if (illegalTtMoves != 0)
-      std::printf("# stored moves rejected: %d\n", static_cast<int>(illegalTtMoves));
-  }
-  if (showHashStats) {
-    const double average = generatorCalls == 0 ? 0.0
-                                               : static_cast<double>(movesGenerated) /
-                                                     static_cast<double>(generatorCalls);
-    std::printf("%lu moves in %lu times (%5.2f)\n", Wide(movesGenerated), Wide(generatorCalls),
-                average);
-  }
+  if (illegalTtMoves != 0) Print("# stored moves rejected: %d\n", static_cast<int>(illegalTtMoves));
+}
+
+void PrintGeneratorStatistics() {
+  if (!showHashStats) return;
+  const double average = generatorCalls == 0 ? 0.0
+                                             : static_cast<double>(movesGenerated) /
+                                                   static_cast<double>(generatorCalls);
+  Print("%lu moves in %lu times (%5.2f)\n", Wide(movesGenerated), Wide(generatorCalls), average);
 }
 
 // A comment line, for the GUI reads every line: "Illegal move" there would
@@ -101,7 +103,7 @@ void PrintSearchStatistics(const Move& best, i16 score, int storeDepth, u32 stor
 void PrintUnfitStoredMove(const Move& move) {
   char text[8];
   FormatMoveText(move, text);
-  std::printf("# stored move does not fit the board: %s\n", text);
+  Print("# stored move does not fit the board: %s\n", text);
 }
 
 }  // namespace quintar

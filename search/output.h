@@ -17,9 +17,15 @@ void ResetSearchCounters();
 void PrintThinkingLine(int depth, int value, const MoveNode* path);
 void PrintKibitzLine(int depth, int value, const MoveNode* path);
 
-// Takes the node correction off nodeCount, prints the statistics lines
-// while showHashStats is set, and performs the root's table store in its
-// place among them (best move, score, depth).
-void PrintSearchStatistics(const Move& best, i16 score, int storeDepth, u32 storeNodes);
+// Takes the credited table subtrees (nodeCorrection) off nodeCount.
+void TakeOffNodeCorrection();
+
+// The closing statistics of a root search, in the order printed: node
+// figures (while showHashStats), table figures (while showHashStats, with
+// the table on) with the count of rejected table moves, generator figures
+// (while showHashStats).
+void PrintNodeStatistics();
+void PrintTableStatistics();
+void PrintGeneratorStatistics();
 
 }  // namespace quintar

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "board/attacks.h"
+#include "board/console.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
@@ -36,10 +37,18 @@ void ResetRootSearchState() {
 
 void RequestSearchStop() { searchStop = 1; }
 
+void SetMaxSearchDepth(int depth) { maxSearchDepth = depth; }
+
+void CloseRootSearch(const Move& best, i16 score, int storeDepth, u32 storeNodes) {
+  TakeOffNodeCorrection();
+  PrintNodeStatistics();
+  if (transpo == 1) TtStore(storeDepth, kTtFlagExact, best, score, storeNodes);
+  PrintTableStatistics();
+  PrintGeneratorStatistics();
+}
+
 namespace {
 
-constexpr i32 kLongBudgetMs = 3000;
-constexpr int kLongBudgetDepth = 96;
 constexpr int kBareSideDepth = 10;
 constexpr u16 kMaxStartPly = 455;
 constexpr i16 kHopeless = kHopelessScore;
@@ -103,7 +112,7 @@ bool RootSearch(i8 depth, Move* best, i16* score) {
   // 8. Depth clamp: long budgets go deeper, a bare or pawns-only side to
   // move on a short budget stays shallow.
   if (moveTimeBudget >= kLongBudgetMs) {
-    maxSearchDepth = kLongBudgetDepth;
+    maxSearchDepth = kMaxDepthLimit;
   } else if ((sideToMove == kWhite && (whiteBareKing || whitePawnsOnly)) ||
              (sideToMove == kBlack && (blackBareKing || blackPawnsOnly))) {
     maxSearchDepth = kBareSideDepth;
@@ -123,11 +132,11 @@ bool RootSearch(i8 depth, Move* best, i16* score) {
   const i8 limit = static_cast<i8>(depth < maxSearchDepth ? depth : maxSearchDepth);
   startPly = ply;
   if (ply > kMaxStartPly) {
-    std::printf("Warning: startPly too big!\n");
+    Print("Warning: startPly too big!\n");
     startPly = kMaxStartPly;
   }
   if (transpo == 1 && showHashStats) {
-    std::printf("[%lu positions remaining in transposition table]\n",
+    Print("[%lu positions remaining in transposition table]\n",
                 static_cast<unsigned long>(TtFilledCount()));
   }
 
@@ -233,7 +242,7 @@ bool RootSearch(i8 depth, Move* best, i16* score) {
       if (value == kMateValue - d) {
         mateFound = 1;
         if (!analyzeMode) {
-          if (postThinking) std::printf("--> Shortest mate found, stop searching\n");
+          if (postThinking) Print("--> Shortest mate found, stop searching\n");
           searchStop = 1;
           break;
         }
@@ -243,7 +252,7 @@ bool RootSearch(i8 depth, Move* best, i16* score) {
     lastLoopSeconds = ReadClockSeconds() - searchStartTime;
     AddHistoryBonus(sideToMove, list[0], d);
     if (!analyzeMode && value <= kHopeless) {
-      if (postThinking) std::printf("--> Best value loses, stop searching\n");
+      if (postThinking) Print("--> Best value loses, stop searching\n");
       searchStop = 1;
       break;
     }
@@ -260,8 +269,7 @@ bool RootSearch(i8 depth, Move* best, i16* score) {
   }
 
   // 23. Statistics and the root's table store, for the iteration reached.
-  const u32 storeNodes = nodeCount;
-  PrintSearchStatistics(*best, value, d - 1, storeNodes);
+  CloseRootSearch(*best, value, d - 1, nodeCount);
   *score = value;
   QASSERT_POSITION();
   QASSERT(allocatedMoveLists == 0 && allocatedPathMoves == 0);

@@ -6,12 +6,12 @@
 
 namespace quintar {
 
-extern int postThinking;     // thinking lines after each iteration ("post")
-extern int icsMode;          // whispers to the chess server ("ics")
-extern int analyzeMode;      // no early stops ("analyze" until "exit")
-extern int showHashStats;    // statistics lines (configuration file)
-extern int positionEdited;   // the game started from an edit-mode position
-extern int moveNowRequest;   // stop the next search at once ("?")
+extern int postThinking;    // thinking lines after each iteration ("post")
+extern int icsMode;         // whispers to the chess server ("ics")
+extern int analyzeMode;     // no early stops ("analyze" until "exit")
+extern int showHashStats;   // statistics lines (configuration file)
+extern int positionEdited;  // the game started from an edit-mode position
+extern int moveNowRequest;  // stop the next search at once ("?")
 
 // The values at process start.
 void ResetSearchSettings();

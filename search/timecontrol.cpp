@@ -39,6 +39,23 @@ void ResetTimeControlState() {
   pollCountdown = kPollInterval;
 }
 
+void SetMoveTimeBudget(i32 milliseconds) { moveTimeBudget = milliseconds; }
+
+void SetLevel(int moves, int clock, int increment) {
+  levelMoves = moves;
+  clockTime = clock;
+  levelIncrement = increment;
+}
+
+void SetSearchPollHook(SearchPollHook hook) { searchPollHook = hook; }
+
+void SetFixedMoveTime(i64 milliseconds) { fixedMoveTimeMs = milliseconds; }
+
+void SetClockTime(int centiseconds) { clockTime = centiseconds; }
+void SetMovesToControl(int moves) { movesToControl = moves; }
+void SetOpponentTime(int centiseconds) { opponentTime = centiseconds; }
+void SetTimeAdjust(int share) { timeAdjust = share; }
+
 namespace {
 
 // A search stops this long before its budget ends, and at most a tenth of

@@ -10,6 +10,13 @@ namespace quintar {
 constexpr int kDefaultLevelMoves = 40;
 constexpr int kDefaultTimeAdjust = 70;
 
+// From this budget on, searches count as long: checks are extended and the
+// root may search to kMaxDepthLimit.
+constexpr i32 kLongBudgetMs = 3000;
+// The budget of "sd" and of searches by depth alone: more than nine hours,
+// so only the depth limits the search.
+constexpr i32 kDepthOnlyBudget = 33554432;
+
 extern i32 moveTimeBudget;
 extern int levelMoves, clockTime, levelIncrement, movesToControl;
 extern int timeAdjust;
@@ -21,16 +28,27 @@ extern double searchStartTime;
 // "level" after it), -1 otherwise: the clock of "time" may then only lower
 // the budget, never replace it.
 extern i64 fixedMoveTimeMs;
+void SetFixedMoveTime(i64 milliseconds);
 
 // Called by the search every kPollInterval nodes, after the clock: the
 // front end looks at its input there and may set searchStop. A plain
 // function pointer, null when nothing is to be watched.
 using SearchPollHook = void (*)();
 extern SearchPollHook searchPollHook;
+void SetSearchPollHook(SearchPollHook hook);
 constexpr u32 kPollInterval = 4096;
 extern u32 pollCountdown;
 // The values of this file's globals at process start.
 void ResetTimeControlState();
+
+// The settings of the protocol's time commands and of the configuration
+// file, changed only through these.
+void SetMoveTimeBudget(i32 milliseconds);
+void SetLevel(int moves, int clock, int increment);
+void SetClockTime(int centiseconds);
+void SetMovesToControl(int moves);
+void SetOpponentTime(int centiseconds);
+void SetTimeAdjust(int share);
 
 i64 ReadClockMs();
 double ReadClockSeconds();

@@ -7,6 +7,7 @@
 
 #include <sys/mman.h>
 
+#include "board/console.h"
 #include "board/geometry.h"
 #include "board/position.h"
 #include "search/movelists.h"
@@ -39,15 +40,26 @@ void ResetTranspositionState() {
   ResetTableCounters();
 }
 
+void SetRequestedTtBits(int bits) { requestedTtBits = bits; }
+
+void SetTwoLevelTable(u8 twoLevels) { twoLevelTable = twoLevels; }
+
+void SetPolicyFlag(u8 keepMethod, int value) {
+  switch (keepMethod) {
+    case kKeepNew: useNewFlag = value; break;
+    case kKeepOld: useOldFlag = value; break;
+    case kKeepDeep: useDeepFlag = value; break;
+    case kKeepBig1: useBig1Flag = value; break;
+    case kKeepBigAll: useBigAllFlag = value; break;
+    default: break;
+  }
+}
+
 void ResetTableCounters() { ttReads = ttHits = ttWrites = ttCollisions = 0; }
 
 namespace {
 
 constexpr u16 kAgeLimit = 720;
-constexpr u32 kFlagMask = 3;
-constexpr int kDepthShift = 2;
-constexpr u32 kDepthMask = 31;
-constexpr u32 kScoreMask = 0x7FFF;
 // The largest size the 32-bit slot arithmetic handles; the options and
 // configuration keys ask for at most 23 bits.
 constexpr int kMaxTtBits = 31;
@@ -74,11 +86,11 @@ void UnpackEntry(const TtEntry& entry, TtResult* result) {
   result->subtree = entry.subtreeNodes;
 
   Move& move = result->move;
-  move.from = index64ToSquare[(packed >> 26) & 63];
-  move.to = index64ToSquare[(packed >> 20) & 63];
-  move.kind = indexToKind[(packed >> 15) & 7];
+  move.from = index64ToSquare[(packed >> kFromShift) & kSquareIndexMask];
+  move.to = index64ToSquare[(packed >> kToShift) & kSquareIndexMask];
+  move.kind = indexToKind[(packed >> kKindShift) & kKindIndexMask];
   move.promotion = (move.kind & kindPromotion)
-                       ? static_cast<u8>(indexToPromotionType[(packed >> 18) & 3] | sideToMove)
+                       ? static_cast<u8>(indexToPromotionType[(packed >> kPromotionShift) & kPromotionIndexMask] | sideToMove)
                        : 0;
   if (move.kind & kindCapture) {
     move.captured =
@@ -91,8 +103,8 @@ void UnpackEntry(const TtEntry& entry, TtResult* result) {
   // deeper in the tree they are one ply farther away per ply.
   int score = static_cast<int>(packed & kScoreMask) - kTtScoreBias;
   const int distance = static_cast<int>(ply) - static_cast<int>(startPly);
-  if (score >= 9900) score -= distance;
-  if (score <= -9900) score += distance;
+  if (score >= -kHopelessScore) score -= distance;
+  if (score <= kHopelessScore) score += distance;
   result->score = static_cast<i16>(score);
 }
 
@@ -141,42 +153,42 @@ void InitTranspositionTable() {
     Keepmethod = kKeepOld;
   }
 
-  std::printf("Choosing default transpo %d\n", transpo);
-  std::printf("Choosing default ref %d\n", ref);
-  std::printf("Choosing default nrTtBits %d\n", bits);
-  std::printf("Choosing default twoLevelTable %d\n", twoLevelTable);
-  std::printf("Choosing default ttValue %d\n", ttValue);
-  std::printf("Choosing default ttMove %d\n", ttMove);
-  std::printf("Choosing default timeStamp %d\n", timeStamp);
-  std::printf("Choosing default useFlag %d\n", useFlag);
+  Print("Choosing default transpo %d\n", transpo);
+  Print("Choosing default ref %d\n", ref);
+  Print("Choosing default nrTtBits %d\n", bits);
+  Print("Choosing default twoLevelTable %d\n", twoLevelTable);
+  Print("Choosing default ttValue %d\n", ttValue);
+  Print("Choosing default ttMove %d\n", ttMove);
+  Print("Choosing default timeStamp %d\n", timeStamp);
+  Print("Choosing default useFlag %d\n", useFlag);
 
-  std::printf("\nSettings\n");
-  std::printf("--------\n");
-  std::printf("Refutation table   : %s\n", TrueFalse(ref));
-  std::printf("Transposition table: %s\n", TrueFalse(transpo));
+  Print("\nSettings\n");
+  Print("--------\n");
+  Print("Refutation table   : %s\n", TrueFalse(ref));
+  Print("Transposition table: %s\n", TrueFalse(transpo));
   if (transpo == 1) {
-    std::printf("\nClearing entries with age %d ply\n", ageLimit + 1);
-    std::printf("Keepmethod   : %s\n", kKeepNames[Keepmethod]);
-    std::printf("TwoLevelTable: %s\n", TrueFalse(twoLevelTable));
-    std::printf("UseTtValue   : %s\n", TrueFalse(ttValue));
-    std::printf("UseTtMove    : %s\n", TrueFalse(ttMove));
-    std::printf("useFlag      : %s\n", TrueFalse(useFlag));
-    std::printf("timeStamp    : %s\n", TrueFalse(timeStamp));
+    Print("\nClearing entries with age %d ply\n", ageLimit + 1);
+    Print("Keepmethod   : %s\n", kKeepNames[Keepmethod]);
+    Print("TwoLevelTable: %s\n", TrueFalse(twoLevelTable));
+    Print("UseTtValue   : %s\n", TrueFalse(ttValue));
+    Print("UseTtMove    : %s\n", TrueFalse(ttMove));
+    Print("useFlag      : %s\n", TrueFalse(useFlag));
+    Print("timeStamp    : %s\n", TrueFalse(timeStamp));
   }
 
   if (bits < 1 || bits > kMaxTtBits) AllocationFailure();
   const unsigned long entries = 1UL << bits;
-  std::printf("Initializing transposition table (%lu entries * %d)", entries,
+  Print("Initializing transposition table (%lu entries * %d)", entries,
               static_cast<int>(sizeof(TtEntry)));
-  std::printf(" --> %lu bytes", entries * static_cast<unsigned long>(sizeof(TtEntry)));
+  Print(" --> %lu bytes", entries * static_cast<unsigned long>(sizeof(TtEntry)));
   std::fflush(stdout);
   nrTtBits = static_cast<u8>(bits);
   AllocateTranspositionTable();
-  std::printf("\n");
+  Print("\n");
 
   nrTtBits = static_cast<u8>(bits - 1);
   if (nrTtBits < kMinNrTtBits) {
-    std::printf("\nERROR: nrTtBits must be at least %d.\n", kMinNrTtBits);
+    Print("\nERROR: nrTtBits must be at least %d.\n", kMinNrTtBits);
     std::fflush(stdout);
     std::exit(0);
   }
@@ -251,10 +263,10 @@ void TtStore(int depth, u8 flag, const Move& move, i16 score, u32 subtree) {
   TtEntry entry;
   entry.checkAndInfo = (key.low & ~(size - 1)) | depthBits << kDepthShift | (flag & kFlagMask);
   entry.keyHigh = key.high;
-  entry.moveAndScore = static_cast<u32>(squareToIndex64[move.from]) << 26 |
-                       static_cast<u32>(squareToIndex64[move.to]) << 20 |
-                       static_cast<u32>(promotionToIndex[move.promotion & 127]) << 18 |
-                       static_cast<u32>(kindToIndex[move.kind & 63]) << 15 |
+  entry.moveAndScore = static_cast<u32>(squareToIndex64[move.from]) << kFromShift |
+                       static_cast<u32>(squareToIndex64[move.to]) << kToShift |
+                       static_cast<u32>(promotionToIndex[move.promotion & 127]) << kPromotionShift |
+                       static_cast<u32>(kindToIndex[move.kind & 63]) << kKindShift |
                        (static_cast<u32>(score + kTtScoreBias) & kScoreMask);
   entry.subtreeNodes = subtree;
   entry.searchStamp = static_cast<u8>(startPly & 0xFF);

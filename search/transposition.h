@@ -15,6 +15,29 @@ struct TtEntry {
 };
 static_assert(sizeof(TtEntry) == 20, "a table entry is 20 bytes");
 
+// The bit fields of checkAndInfo and moveAndScore: shift and mask of each.
+constexpr u32 kFlagMask = 3;
+constexpr int kDepthShift = 2;
+constexpr u32 kDepthMask = 31;
+constexpr int kFromShift = 26;
+constexpr int kToShift = 20;
+constexpr u32 kSquareIndexMask = 63;
+constexpr int kPromotionShift = 18;
+constexpr u32 kPromotionIndexMask = 3;
+constexpr int kKindShift = 15;
+constexpr u32 kKindIndexMask = 7;
+constexpr u32 kScoreMask = 0x7FFF;
+
+// The table sizes offered by name (megabytes, by the command line's
+// "-hash-N" options and the configuration file's use_hashsize) and the
+// table bits each selects.
+struct HashSize {
+  int megabytes;
+  int bits;
+};
+constexpr HashSize kHashSizes[] = {{3, 16},  {6, 17},  {12, 18},  {22, 20},
+                                   {32, 19}, {82, 22}, {164, 23}};
+
 constexpr u8 kKeepNew = 0;
 constexpr u8 kKeepOld = 1;
 constexpr u8 kKeepDeep = 2;
@@ -62,6 +85,16 @@ struct TtResult {
 // Releases the table and puts every setting, policy flag and counter back
 // to its value at process start.
 void ResetTranspositionState();
+
+// The table size in bits of the next allocation (0 for the default).
+void SetRequestedTtBits(int bits);
+// Sets the configuration flag of a replacement policy (kKeepNew ...
+// kKeepBigAll) that the next InitTranspositionTable chooses from.
+void SetPolicyFlag(u8 keepMethod, int value);
+
+// One level (0) or two (1) over the table InitTranspositionTable chose;
+// for studies of the layout.
+void SetTwoLevelTable(u8 twoLevels);
 
 // Zero probe and store counters (at every root search).
 void ResetTableCounters();

@@ -14,6 +14,7 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/moverules.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
 #include "search/quiesce.h"

@@ -257,8 +257,8 @@ TEST(GuiSession, TimeKeepsTheStLimitAndCountsAMissingNumberAsAnEmptyClock) {
     i32 budget;
   };
   const Case cases[] = {
-      {"st 1\ntime 100\n", 1000},          // xboard's -st 1: the full second
-      {"st 5\ntime 300\n", 3000},          // the clock holds less
+      {"st 1\ntime 100\n", 1000},                  // xboard's -st 1: the full second
+      {"st 5\ntime 300\n", 3000},                  // the clock holds less
       {"st 1\nlevel 40 5 0\ntime 30000\n", 3000},  // a level ends the st limit
       {"level 40 5 0\ntime 30000\ntime\n", 0},     // no number: an empty clock
   };

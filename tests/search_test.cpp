@@ -457,7 +457,7 @@ TEST(SearchOutput, NodeCorrectionIsTakenOff) {
   nodeCount = 1000;
   nodeCorrection = 300;
   BeginCapture();
-  PrintSearchStatistics(FindMove("e2e4"), 5, 2, 1000);
+  CloseRootSearch(FindMove("e2e4"), 5, 2, 1000);
   EndCapture();
   EXPECT_EQ(nodeCount, 700u);
   TtResult stored{};

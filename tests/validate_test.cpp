@@ -3,11 +3,14 @@
 // each kind of corruption.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <string>
 
 #include "board/hashkeys.h"
+#include "board/material.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
@@ -44,8 +47,8 @@ TEST(MakeMove, RoundTripWithCaptureBonusAndCastlingIncentive) {
   for (const char* fen : kGameFens) {
     LoadFen(fen);
     BuildEvalTables();
-    captureBonus = 40;
-    castlingIncentive = 80;
+    SetCaptureBonus(40);
+    SetCastlingIncentive(80);
     PositionCheck check{};
     ASSERT_EQ(AdoptPosition(&check), nullptr) << fen;
     const std::string startFen = PositionToFen();
@@ -196,6 +199,26 @@ TEST(Validator, LearnsTheKeyParityOfTheSetUp) {
     EXPECT_EQ(PositionFault(check), nullptr) << fen;
   }
 }
+
+#ifdef QUINTAR_ASSERT
+// In the assertion build the move maker checks every move it makes: a
+// corrupted sum ends the process at the next make (the fault is printed on
+// standard output, so only the signal is tested here).
+TEST(ValidatorDeathTest, TheMoveMakerStopsOnACorruptedPosition) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  LoadFen("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
+  const Move move = FindMove("e2e4");
+  MakeMove(move);
+  UnmakeMove();
+  EXPECT_EXIT(
+      {
+        materialSum[kWhite] += 1;
+        MakeMove(move);
+        std::exit(0);
+      },
+      testing::KilledBySignal(SIGABRT), "");
+}
+#endif
 
 }  // namespace
 }  // namespace quintar

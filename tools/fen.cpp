@@ -1,6 +1,7 @@
 #include "tools/fen.h"
 
 #include <cctype>
+#include <initializer_list>
 #include <sstream>
 
 #include "board/attacks.h"
@@ -9,7 +10,6 @@
 #include "board/hashkeys.h"
 #include "board/makemove.h"
 #include "board/position.h"
-#include "board/validate.h"
 #include "eval/evalparams.h"
 #include "search/movelists.h"
 
@@ -39,11 +39,6 @@ char LetterFromPiece(Piece p) {
   else if (p & kQueen) c = 'q';
   else if (p & kKing) c = 'k';
   return (p & kWhiteBit) ? static_cast<char>(std::toupper(c)) : c;
-}
-
-void XorKey(HashKey* key, const HashKey& k) {
-  key->low ^= k.low;
-  key->high ^= k.high;
 }
 
 // Records why a FEN is refused; always false, for `return Refuse(...)`.
@@ -88,7 +83,9 @@ std::string Unreachable() {
   for (int file = 1; file <= 8; ++file) {
     for (int rank : {1, 8}) {
       const Square s = MakeSquare(file, rank);
-      if (board[s] & kPawn) return "a pawn stands on " + SquareName(s) + ", on the first or last rank";
+      if (board[s] & kPawn) {
+        return "a pawn stands on " + SquareName(s) + ", on the first or last rank";
+      }
     }
   }
   const RightHome homes[] = {
@@ -109,12 +106,11 @@ std::string Unreachable() {
     // The pawn that has just moved stands one rank beyond the square, and
     // the square and the one it came from are empty.
     const Color mover = !sideToMove;
-    const int step = mover == kWhite ? 16 : -16;
+    const int step = PawnForward(mover);
     const int epRank = mover == kWhite ? 3 : 6;
     if (RankOf(ep) != epRank) {
       return "en-passant square " + SquareName(ep) + " is not on the " +
-             (epRank == 3 ? "third" : "sixth") + " rank with " + ColorName(sideToMove) +
-             " to move";
+             (epRank == 3 ? "third" : "sixth") + " rank with " + ColorName(sideToMove) + " to move";
     }
     if (board[ep + step] != static_cast<Piece>(kPawn | mover) || board[ep] != kEmpty ||
         board[ep - step] != kEmpty) {
@@ -177,24 +173,17 @@ bool SetupFromFen(const std::string& fen, std::string* problem) {
       }
     }
   }
-  castlingHistory[0] = rights;
-  if (rights & kWhiteShortRight) XorKey(&hashHistory[0], castlingHashTable[kWhite][0]);
-  if (rights & kWhiteLongRight) XorKey(&hashHistory[0], castlingHashTable[kWhite][1]);
-  if (rights & kBlackShortRight) XorKey(&hashHistory[0], castlingHashTable[kBlack][0]);
-  if (rights & kBlackLongRight) XorKey(&hashHistory[0], castlingHashTable[kBlack][1]);
+  for (u8 right : {kWhiteShortRight, kWhiteLongRight, kBlackShortRight, kBlackLongRight}) {
+    if (rights & right) AddCastlingRight(right);
+  }
 
   if (ep != "-") {
     if (ep.size() != 2 || ep[0] < 'a' || ep[0] > 'h' || (ep[1] != '3' && ep[1] != '6'))
       return Refuse(problem, "en-passant square not on the third or sixth rank: " + ep);
     Square s = MakeSquare(ep[0] - 'a' + 1, ep[1] - '0');
-    epSquareHistory[0] = s;
-    XorKey(&hashHistory[0], enPassantHashTable[FileOf(s)]);
+    SetEnPassantSquare(s);
   }
-  sideToMove = side == "w" ? kWhite : kBlack;
-  // A set-up position's key describes White to move; Black to move carries
-  // movedHash as if one move had been made.
-  if (sideToMove == kBlack) XorKey(&hashHistory[0], movedHash);
-  QASSERT_POSITION_ADOPTED();
+  SetUpSideToMove(side == "w" ? kWhite : kBlack);
   return true;
 }
 

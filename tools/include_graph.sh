@@ -10,24 +10,22 @@ root="${1:-$(dirname "$0")/..}"
 cd "$root"
 
 layers=(board eval search engine)
-rank() {
-  local i
-  for i in "${!layers[@]}"; do
-    if [ "${layers[$i]}" = "$1" ]; then echo "$i"; return; fi
-  done
-  echo -1
-}
+declare -A rank=()
+for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done
 
 declare -A edges=()
 upward=()
+pattern='^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^/"]+)/'
 for from in "${layers[@]}"; do
+  [ -d "$from" ] || continue
   while IFS=: read -r file line text; do
-    to=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^/"]+)\/.*/\1/' <<<"$text")
-    [ "$(rank "$to")" -ge 0 ] || continue
+    [[ $text =~ $pattern ]] || continue
+    to=${BASH_REMATCH[1]}
+    [ -n "${rank[$to]+set}" ] || continue
     edges["$from -> $to"]=$(( ${edges["$from -> $to"]:-0} + 1 ))
-    if [ "$(rank "$to")" -gt "$(rank "$from")" ]; then upward+=("$file:$line: $text"); fi
-  done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^/"]+/' \
-             --include='*.h' --include='*.cpp' -r "$from" /dev/null || true)
+    if [ "${rank[$to]}" -gt "${rank[$from]}" ]; then upward+=("$file:$line: $text"); fi
+  done < <(grep -n -r -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^/"]+/' \
+             --include='*.h' --include='*.cpp' "$from" || true)
 done
 
 for from in "${layers[@]}"; do

@@ -10,9 +10,9 @@
 namespace quintar {
 
 void PrepareDepthOnlySearch() {
-  moveTimeBudget = kDepthOnlyBudget;
-  depthLimit = 96;
-  maxSearchDepth = 80;
+  SetMoveTimeBudget(kDepthOnlyBudget);
+  SetDepthLimit(kMaxDepthLimit);
+  SetMaxSearchDepth(kDefaultMaxSearchDepth);
   SetAnalyzeMode(0);
   SetPostThinking(0);
   SetIcsMode(0);
@@ -20,8 +20,7 @@ void PrepareDepthOnlySearch() {
   SetPositionEdited(0);
   SetShowHashStats(0);
   SetForceMode(0);
-  lastMoveScore = 0.0f;
-  rootScore = 0;
+  ClearScores();
 }
 
 }  // namespace quintar

@@ -3,12 +3,9 @@
 #pragma once
 
 #include "board/types.h"
+#include "search/timecontrol.h"
 
 namespace quintar {
-
-// The budget of the "sd" command: no deadline is ever reached, and checks
-// are extended as in a game played by depth.
-constexpr i32 kDepthOnlyBudget = 33554432;
 
 // Puts every front-end and search setting that a root search reads to the
 // same values, so that no earlier search changes the next tree.

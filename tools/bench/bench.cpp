@@ -7,9 +7,6 @@
 //   quintar-bench --perft     leaf nodes per second of two perft counts
 //   quintar-bench --positions one line per position: name, depth, FEN
 //   quintar-bench --tt-study  the same positions under every table scheme
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "board/console.h"
 #include "board/hashkeys.h"
 #include "board/position.h"
 #include "engine/commandloop.h"
@@ -61,24 +59,6 @@ constexpr BenchPosition kPositions[] = {
     {"queen-ending", "8/6k1/8/4q3/8/1Q6/5PK1/8 b - -", 9},
 };
 
-// Sends standard output to /dev/null while the engine's own set-up and
-// search lines are printed, so that only the figures remain; returns the
-// descriptor that RestoreOutput puts back.
-int SilenceOutput() {
-  std::fflush(stdout);
-  const int saved = dup(1);
-  const int devNull = open("/dev/null", O_WRONLY);
-  dup2(devNull, 1);
-  close(devNull);
-  return saved;
-}
-
-void RestoreOutput(int saved) {
-  std::fflush(stdout);
-  dup2(saved, 1);
-  close(saved);
-}
-
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -96,7 +76,7 @@ void PrepareSearchState() {
 bool SetupBenchPosition(const BenchPosition& position) {
   ResetEvaluationState();
   SetEndgameFlag(0);
-  keySeedOverride = kBenchKeySeed;
+  SetKeySeed(kBenchKeySeed);
   std::string problem;
   if (!SetupGameFen(position.fen, &problem)) {
     std::printf("quintar-bench: cannot use FEN (%s): %s\n", problem.c_str(), position.fen);
@@ -114,10 +94,10 @@ bool SetupBenchPosition(const BenchPosition& position) {
 }
 
 int RunSearchBench(int depthOverride) {
-  int saved = SilenceOutput();
-  requestedTtBits = kBenchTtBits;
+  SetOutputEnabled(false);
+  SetRequestedTtBits(kBenchTtBits);
   InitTranspositionTable();
-  RestoreOutput(saved);
+  SetOutputEnabled(true);
   std::uint64_t totalNodes = 0;
   double totalSeconds = 0.0;
   for (const BenchPosition& position : kPositions) {
@@ -126,7 +106,7 @@ int RunSearchBench(int depthOverride) {
     i16 score = 0;
     u32 nodes = 0;
     double seconds = 0.0;
-    saved = SilenceOutput();
+    SetOutputEnabled(false);
     const bool ready = SetupBenchPosition(position);
     if (ready) {
       const auto start = std::chrono::steady_clock::now();
@@ -134,7 +114,7 @@ int RunSearchBench(int depthOverride) {
       seconds = SecondsSince(start);
       nodes = nodeCount;
     }
-    RestoreOutput(saved);
+    SetOutputEnabled(true);
     if (!ready) {
       std::printf("quintar-bench: cannot set up %s\n", position.name);
       return 2;
@@ -163,12 +143,12 @@ int RunPerftBench() {
   std::uint64_t totalLeaves = 0;
   double totalSeconds = 0.0;
   for (const PerftCase& c : kCases) {
-    const int saved = SilenceOutput();
+    SetOutputEnabled(false);
     ResetEvaluationState();
-    keySeedOverride = kBenchKeySeed;
+    SetKeySeed(kBenchKeySeed);
     std::string problem;
     const bool ready = SetupGameFen(c.fen, &problem);
-    RestoreOutput(saved);
+    SetOutputEnabled(true);
     if (!ready) {
       std::printf("quintar-bench: cannot use FEN (%s): %s\n", problem.c_str(), c.fen);
       return 2;

@@ -1,6 +1,5 @@
 #include "tools/bench/ttstudy.h"
 
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,8 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
+#include "board/console.h"
 #include "board/types.h"
 #include "search/output.h"
 #include "search/rootsearch.h"
@@ -117,14 +118,12 @@ bool ParseOptions(int argc, char** argv, StudyOptions* options) {
 // number of levels. A one-level table of 2^bits entries is asked for with
 // one bit more, because the allocation always covers both levels.
 bool ApplyScheme(const Scheme& scheme, int sizeBits) {
-  useNewFlag = scheme.policy == kKeepNew;
-  useOldFlag = scheme.policy == kKeepOld;
-  useDeepFlag = scheme.policy == kKeepDeep;
-  useBig1Flag = scheme.policy == kKeepBig1;
-  useBigAllFlag = scheme.policy == kKeepBigAll;
-  requestedTtBits = scheme.levels == 2 ? sizeBits : sizeBits + 1;
+  for (u8 policy : {kKeepNew, kKeepOld, kKeepDeep, kKeepBig1, kKeepBigAll}) {
+    SetPolicyFlag(policy, scheme.policy == policy);
+  }
+  SetRequestedTtBits(scheme.levels == 2 ? sizeBits : sizeBits + 1);
   InitTranspositionTable();
-  twoLevelTable = scheme.levels == 2 ? 1 : 0;
+  SetTwoLevelTable(scheme.levels == 2 ? 1 : 0);
   return Keepmethod == scheme.policy;
 }
 
@@ -160,15 +159,11 @@ CellFigures SearchCell(const Scheme& scheme, int sizeBits, const StudyBench& ben
   return figures;
 }
 
-// The child's side of a cell: search with the engine's own lines sent to
-// /dev/null, hand the figures to the parent, and leave without running any
+// The child's side of a cell: search with the engine's own lines switched
+// off, hand the figures to the parent, and leave without running any
 // exit handlers of the parent's copy.
 [[noreturn]] void RunChild(const Cell& cell, const StudyBench& bench, int depth, int writeEnd) {
-  const int devNull = open("/dev/null", O_WRONLY);
-  if (devNull >= 0) {
-    dup2(devNull, STDOUT_FILENO);
-    close(devNull);
-  }
+  SetOutputEnabled(false);
   const CellFigures figures = SearchCell(cell.scheme, cell.sizeBits, bench, depth);
   std::fflush(stdout);
   const bool sent =

@@ -6,14 +6,12 @@
 // Prints the count alone on its last line; with --divide first one line per
 // root move ("e2e4: 20"). A FEN it cannot read, or one that no game can
 // reach: one line that says why, exit status 2.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "board/console.h"
 #include "board/coordinatemove.h"
 #include "board/hashkeys.h"
 #include "board/makemove.h"
@@ -47,19 +45,13 @@ int main(int argc, char** argv) {
   if (end == argv[arg + 1] || *end != '\0' || depth < 0 || depth > 20) return Usage();
 
   // Keys do not change counts; a fixed seed keeps runs identical.
-  keySeedOverride = 1;
+  SetKeySeed(1);
   // The set-up prints the blank line of every piece-square recomputation;
   // keep the tool's output to the counts.
-  std::fflush(stdout);
-  const int savedOut = dup(1);
-  const int devNull = open("/dev/null", O_WRONLY);
-  dup2(devNull, 1);
+  SetOutputEnabled(false);
   std::string problem;
   const bool ok = SetupGameFen(fen, &problem);
-  std::fflush(stdout);
-  dup2(savedOut, 1);
-  close(devNull);
-  close(savedOut);
+  SetOutputEnabled(true);
   if (!ok) {
     std::printf("quintar-perft: cannot use FEN (%s): %s\n", problem.c_str(), fen.c_str());
     return 2;
