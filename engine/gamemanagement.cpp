@@ -172,7 +172,7 @@ void UndoMoves(const char* word) {
     const bool blacksMove = whiteStarted ? p % 2 == 0 : p % 2 == 1;
     Print("Undoing move %d.", number);
     if (blacksMove) Print("..");
-    Print("%s\n", moveTextHistory[p - 1]);
+    Print("%s\n", MoveTextAt(p - 1));
     UnmakeMove();
   }
 }
