@@ -154,7 +154,7 @@ bool IsSquareAttacked(Square target, Color by) {
   // A pawn of `by` attacks from one capture step behind the target; around
   // a real square those cells are real or border cells.
   const Piece pawn = static_cast<Piece>(by | kPawn);
-  const int behind = by == kWhite ? -16 : 16;
+  const int behind = -PawnForward(by);
   if (board[target + behind - 1] == pawn || board[target + behind + 1] == pawn) return true;
   const u8* attackers = kLines.attackers + kLineBias + target;
   const PieceEntry* pieces = pieceList[by];

@@ -22,7 +22,7 @@ constexpr bool IsEnemy(Piece p) {
 }
 
 template <Color S>
-constexpr int kPawnStep = S == kWhite ? 16 : -16;
+constexpr int kPawnStep = PawnForward(S);
 // Row (square / 16) of a side's pawns on their starting and seventh ranks.
 template <Color S>
 constexpr int kPawnStartRow = S == kWhite ? 3 : 8;
@@ -120,7 +120,7 @@ inline Move* PawnCaptures(Square from, i16 pin, Square ep, Move* out) {
 // the seventh rank) and the double step from the starting rank.
 template <Color S, bool kCapturesOnly>
 inline Move* PawnSteps(Square from, i16 pin, Move* out) {
-  if (!PinAllowsLine(pin, 16)) return out;
+  if (!PinAllowsLine(pin, kRankStep)) return out;
   const int row = from >> 4;
   if (kCapturesOnly && row != kPawnSeventhRow<S>) return out;
   const Square t1 = static_cast<Square>(from + kPawnStep<S>);
