@@ -139,7 +139,6 @@ void AddCastlingRight(u8 right) {
   const Color c = (right & (kWhiteShortRight | kWhiteLongRight)) ? kWhite : kBlack;
   const int side = (right & (kWhiteShortRight | kBlackShortRight)) ? 0 : 1;
   XorInto(&hashHistory[ply], castlingHashTable[c][side]);
-  QASSERT_POSITION_ADOPTED();
 }
 
 void SetEnPassantSquare(Square square) {
@@ -150,7 +149,6 @@ void SetEnPassantSquare(Square square) {
 void SetUpSideToMove(Color side) {
   sideToMove = side;
   if (side == kBlack) XorInto(&hashHistory[ply], movedHash);
-  QASSERT_POSITION_ADOPTED();
 }
 
 }  // namespace quintar

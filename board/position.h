@@ -75,9 +75,8 @@ void SetupStartPosition();
 // k...Right bits; nothing when it is already held), the en-passant square
 // of the current ply, and the side to move (a set-up position's key
 // describes White to move; Black to move carries movedHash as if one move
-// had been made). The rights and the side are complete set-up steps (the
-// assertion build takes the position as its reference after them); the
-// en-passant square is set between them and is checked with the side.
+// had been made). A set-up that uses them adopts the position for the
+// assertion build (QASSERT_POSITION_ADOPTED) once it is complete.
 void AddCastlingRight(u8 right);
 void SetEnPassantSquare(Square square);
 void SetUpSideToMove(Color side);

@@ -11,6 +11,7 @@
 #include "board/hashkeys.h"
 #include "board/makemove.h"
 #include "board/position.h"
+#include "board/validate.h"
 #include "engine/commandloop.h"
 #include "engine/startup.h"
 #include "eval/evalparams.h"
@@ -89,6 +90,7 @@ void EditPosition() {
     // The key of a set-up position with Black to move carries movedHash.
     SetUpSideToMove(kBlack);
   }
+  QASSERT_POSITION_ADOPTED();
 }
 
 // Places the piece a text names ("WPa2", "bke8", or "Wa2" for a pawn), or

@@ -131,7 +131,10 @@ void PrepareEmptyBoard() {
   BuildCodeTables();
 }
 
-bool SetupFromFen(const std::string& fen, std::string* problem) {
+namespace {
+
+// SetupFromFen without the assertion build's adoption of the result.
+bool PlaceFen(const std::string& fen, std::string* problem) {
   std::istringstream in(fen);
   std::string placement, side, castling = "-", ep = "-";
   if (!(in >> placement >> side)) return Refuse(problem, "no piece placement and side to move");
@@ -184,15 +187,25 @@ bool SetupFromFen(const std::string& fen, std::string* problem) {
     SetEnPassantSquare(s);
   }
   SetUpSideToMove(side == "w" ? kWhite : kBlack);
+  return true;
+}
+
+}  // namespace
+
+bool SetupFromFen(const std::string& fen, std::string* problem) {
+  if (!PlaceFen(fen, problem)) return false;
   QASSERT_POSITION_ADOPTED();
   return true;
 }
 
+// The position is adopted only once it is known to be reachable: the
+// validator would stop on what Unreachable reports.
 bool SetupGameFen(const std::string& fen, std::string* problem) {
-  if (!SetupFromFen(fen, problem)) return false;
+  if (!PlaceFen(fen, problem)) return false;
   const std::string why = Unreachable();
-  if (why.empty()) return true;
-  return Refuse(problem, why);
+  if (!why.empty()) return Refuse(problem, why);
+  QASSERT_POSITION_ADOPTED();
+  return true;
 }
 
 std::string PositionToFen() {
