@@ -1,5 +1,6 @@
 #include "board/attacks.h"
 
+#include <bit>
 #include <cstring>
 
 #include "board/geometry.h"
@@ -11,13 +12,51 @@ u8 timesInCheck = 0;
 Checker checkers[2];
 i16 pinDirection[kSquareSlots];
 
-void ResetAttackState() {
-  timesInCheck = 0;
-  std::memset(checkers, 0, sizeof checkers);
-  std::memset(pinDirection, 0, sizeof pinDirection);
+namespace {
+
+// What lies along the offset from one square to another, in three tables
+// indexed by the offset plus kLineBias: the piece types that attack across
+// it (pawns aside), the unit step that leads from the first square toward
+// the second along a line (0 for a knight's jump), and the line's place in
+// the king scan order (diagonal i: 2i, straight i: 2i + 1; the knight jump
+// knightOffsets[j]: 8 + j). On the
+// 16-column board every offset between two real squares names one line or
+// jump, or none.
+constexpr int kLineBias = 128;  // offsets between real squares lie in -119..119
+
+struct LineTables {
+  u8 attackers[2 * kLineBias];
+  i8 step[2 * kLineBias];
+  u8 scanOrder[2 * kLineBias];
+};
+
+constexpr LineTables BuildLines() {
+  LineTables lines{};
+  for (int i = 0; i < 4; ++i) {
+    for (int k = 1; k <= 7; ++k) {
+      const int diagonal = kLineBias + k * diagonalDirections[i];
+      lines.attackers[diagonal] = static_cast<u8>(kDiagonalSliders | (k == 1 ? kKing : 0));
+      lines.step[diagonal] = static_cast<i8>(diagonalDirections[i]);
+      lines.scanOrder[diagonal] = static_cast<u8>(2 * i);
+      const int straight = kLineBias + k * straightDirections[i];
+      lines.attackers[straight] = static_cast<u8>(kStraightSliders | (k == 1 ? kKing : 0));
+      lines.step[straight] = static_cast<i8>(straightDirections[i]);
+      lines.scanOrder[straight] = static_cast<u8>(2 * i + 1);
+    }
+  }
+  for (int j = 0; j < 8; ++j) {
+    lines.attackers[kLineBias + knightOffsets[j]] = kKnight;
+    lines.scanOrder[kLineBias + knightOffsets[j]] = static_cast<u8>(8 + j);
+  }
+  return lines;
 }
 
-namespace {
+constexpr LineTables kLines = BuildLines();
+
+// The squares FindChecksAndPins marked last time; every other entry of
+// pinDirection is 0, so the next call clears only these.
+Square pinnedSquares[8];
+int pinnedCount = 0;
 
 inline void RecordChecker(int* n, Square square, i16 direction) {
   if (*n < 2) checkers[*n] = Checker{square, direction};
@@ -26,47 +65,80 @@ inline void RecordChecker(int* n, Square square, i16 direction) {
 
 }  // namespace
 
-// Scans the eight rays of the king (diagonal and straight interleaved),
-// then knights, then pawns; counts every checker, keeps the first two, and
-// marks own pieces pinned by a slider directly behind them.
+void ResetAttackState() {
+  timesInCheck = 0;
+  std::memset(checkers, 0, sizeof checkers);
+  std::memset(pinDirection, 0, sizeof pinDirection);
+  pinnedCount = 0;
+}
+
+// Walks from the king toward every enemy slider that stands on one of its
+// lines: the slider checks when it is the first piece met, and pins an own
+// piece that is the only one between them; then every enemy knight a jump
+// away, then the two pawn squares. Sliding checkers are recorded in the
+// order of the king's rays (diagonal and straight interleaved), knights in
+// the order of the king's knight targets, then pawns; every checker is
+// counted and the first two kept.
 void FindChecksAndPins() {
   const Color s = sideToMove;
   const Square k = kingSquare[s];
-  for (int i = 0; i < pieceCount[s]; ++i) pinDirection[pieceList[s][i].square] = 0;
+  for (int i = 0; i < pinnedCount; ++i) pinDirection[pinnedSquares[i]] = 0;
+  pinnedCount = 0;
   checkers[0].direction = 0;
   checkers[1].direction = 0;
   int n = 0;
+  if (k == 0) {  // no king: nothing checks it
+    timesInCheck = 0;
+    return;
+  }
 
-  for (int i = 0; i < 4; ++i) {
-    // Diagonal ray i.
-    Square a = FirstOccupiedOnRay(bishopRays[k][i]);
-    if (a) {
-      const Piece pa = board[a];
-      if (IsEnemyPiece(pa, s)) {
-        if (pa & kDiagonalSliders) RecordChecker(&n, a, diagonalDirections[i]);
-      } else {
-        const Square b = FirstOccupiedOnRay(bishopRays[a][i]);
-        if (b && IsEnemyPiece(board[b], s) && (board[b] & kDiagonalSliders)) pinDirection[a] = diagonalDirections[i];
-      }
-    }
-    // Straight ray i.
-    a = FirstOccupiedOnRay(rookRays[k][i]);
-    if (a) {
-      const Piece pa = board[a];
-      if (IsEnemyPiece(pa, s)) {
-        if (pa & kStraightSliders) RecordChecker(&n, a, straightDirections[i]);
-      } else {
-        const Square b = FirstOccupiedOnRay(rookRays[a][i]);
-        if (b && IsEnemyPiece(board[b], s) && (board[b] & kStraightSliders)) pinDirection[a] = straightDirections[i];
+  // Checks by sliders and knights, kept in scan order.
+  struct PieceCheck {
+    u8 scanOrder;
+    Square square;
+    i16 direction;
+  };
+  PieceCheck pieceChecks[16];
+  int checkCount = 0;
+  auto addCheck = [&](int offset, Square q, int step) {
+    int j = checkCount++;
+    const u8 order = kLines.scanOrder[offset];
+    for (; j > 0 && pieceChecks[j - 1].scanOrder > order; --j) pieceChecks[j] = pieceChecks[j - 1];
+    pieceChecks[j] = PieceCheck{order, q, static_cast<i16>(step)};
+  };
+
+  const Color o = !s;
+  const PieceEntry* enemies = pieceList[o];
+  for (u16 slots = sliderSlots[o]; slots != 0; slots &= static_cast<u16>(slots - 1)) {
+    const PieceEntry& enemy = enemies[std::countr_zero(slots)];
+    const Piece p = enemy.piece;
+    const Square q = enemy.square;
+    const int offset = kLineBias + q - k;
+    if (!(kLines.attackers[offset] & p & (kDiagonalSliders | kStraightSliders))) continue;
+    const int step = kLines.step[offset];
+    int a = k + step;
+    while (board[a] == kEmpty) a += step;
+    if (a == q) {
+      addCheck(offset, q, step);
+    } else if ((board[a] & kWhiteBit) == s) {
+      int b = a + step;
+      while (board[b] == kEmpty) b += step;
+      if (b == q) {
+        pinDirection[a] = static_cast<i16>(step);
+        pinnedSquares[pinnedCount++] = static_cast<Square>(a);
       }
     }
   }
-
-  const Piece enemyKnight = static_cast<Piece>((!s) | kKnight);
-  for (int j = 0; j < 8 && knightTargets[k][j]; ++j) {
-    if (board[knightTargets[k][j]] == enemyKnight) RecordChecker(&n, knightTargets[k][j], 0);
+  // The other pieces that are not pawns: knights and the king.
+  const u16 jumpers = static_cast<u16>(nonPawnSlots[o] & ~sliderSlots[o]);
+  for (u16 slots = jumpers; slots != 0; slots &= static_cast<u16>(slots - 1)) {
+    const PieceEntry& enemy = enemies[std::countr_zero(slots)];
+    const int offset = kLineBias + enemy.square - k;
+    if (kLines.attackers[offset] & enemy.piece & kKnight) addCheck(offset, enemy.square, 0);
   }
-  const Piece enemyPawn = static_cast<Piece>((!s) | kPawn);
+  for (int i = 0; i < checkCount; ++i) RecordChecker(&n, pieceChecks[i].square, pieceChecks[i].direction);
+
+  const Piece enemyPawn = static_cast<Piece>(o | kPawn);
   for (int j = 0; j < 2; ++j) {
     const Square t = pawnCaptureTargets[s][k][j];
     if (t && board[t] == enemyPawn) RecordChecker(&n, t, 0);
@@ -74,30 +146,28 @@ void FindChecksAndPins() {
   timesInCheck = static_cast<u8>(n);
 }
 
-// Sliders first (diagonal and straight rays interleaved), then knights,
-// then the king, then pawns; returns at the first attacker found.
+// Pawns first (the two squares they would attack from), then every other
+// piece of the attacking side whose offset to the target is one of its
+// moves, a slider only when the squares between are empty.
 bool IsSquareAttacked(Square target, Color by) {
-  for (int i = 0; i < 4; ++i) {
-    Square a = FirstOccupiedOnRay(bishopRays[target][i]);
-    if (a && (board[a] & kWhiteBit) == by && (board[a] & kDiagonalSliders)) return true;
-    a = FirstOccupiedOnRay(rookRays[target][i]);
-    if (a && (board[a] & kWhiteBit) == by && (board[a] & kStraightSliders)) return true;
-  }
-  const Piece knight = static_cast<Piece>(by | kKnight);
-  for (int j = 0; j < 8 && knightTargets[target][j]; ++j) {
-    if (board[knightTargets[target][j]] == knight) return true;
-  }
-  const Piece king = static_cast<Piece>(by | kKing);
-  for (int i = 0; i < 4; ++i) {
-    const Square d = bishopRays[target][i][0];
-    if (d && board[d] == king) return true;
-    const Square r = rookRays[target][i][0];
-    if (r && board[r] == king) return true;
-  }
+  if (target == 0) return false;  // a missing king's square
+  // A pawn of `by` attacks from one capture step behind the target; around
+  // a real square those cells are real or border cells.
   const Piece pawn = static_cast<Piece>(by | kPawn);
-  for (int j = 0; j < 2; ++j) {
-    const Square t = pawnCaptureTargets[!by][target][j];
-    if (t && board[t] == pawn) return true;
+  const int behind = by == kWhite ? -16 : 16;
+  if (board[target + behind - 1] == pawn || board[target + behind + 1] == pawn) return true;
+  const u8* attackers = kLines.attackers + kLineBias + target;
+  const PieceEntry* pieces = pieceList[by];
+  for (u16 slots = nonPawnSlots[by]; slots != 0; slots &= static_cast<u16>(slots - 1)) {
+    const PieceEntry& entry = pieces[std::countr_zero(slots)];
+    const Piece p = entry.piece;
+    const Square from = entry.square;
+    if (!(attackers[-from] & p)) continue;
+    if (p & (kKnight | kKing)) return true;
+    const int step = kLines.step[kLineBias + target - from];
+    int t = from + step;
+    while (t != target && board[t] == kEmpty) t += step;
+    if (t == target) return true;
   }
   return false;
 }

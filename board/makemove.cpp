@@ -1,5 +1,6 @@
 #include "board/makemove.h"
 
+#include <bit>
 #include <cstring>
 #include <initializer_list>
 
@@ -23,6 +24,27 @@ inline void XorKey(HashKey* k, const HashKey& h) {
 
 inline void AddPst(Color c, int delta) { pstSum[c] = static_cast<i16>(pstSum[c] + delta); }
 
+// The working piece-square table and the key table of a piece, looked up
+// by its lowest type bit (the order GetEvalTable and GetHashTable test the
+// bits in); a code without a type bit goes to them for their error line.
+constexpr Piece kTypeBits = kPawn | kKnight | kBishop | kRook | kQueen | kKing;
+
+inline int TypeIndex(Piece piece) { return std::countr_zero(static_cast<unsigned>(piece & kTypeBits)) - 1; }
+
+inline const i16* EvalTableOf(Piece piece, Color c) {
+  static i16 (*const kTables[6])[153] = {pawnEvalTable,  knightEvalTable, bishopEvalTable,
+                                         rookEvalTable,  queenEvalTable,  kingEvalTable};
+  if ((piece & kTypeBits) == 0) return GetEvalTable(piece, c);
+  return kTables[TypeIndex(piece)][c];
+}
+
+inline const HashKey* KeysOf(Piece piece, Color c) {
+  static HashKey (*const kTables[6])[153] = {pawnHashTable,  knightHashTable, bishopHashTable,
+                                             rookHashTable,  queenHashTable,  kingHashTable};
+  if ((piece & kTypeBits) == 0) return GetHashTable(piece, c);
+  return kTables[TypeIndex(piece)][c];
+}
+
 // Removes the piece on `square` from colour c's list: the last entry takes
 // its slot.
 inline void RemoveFromList(Color c, Square square) {
@@ -30,12 +52,32 @@ inline void RemoveFromList(Color c, Square square) {
   const u8 slot = pieceIndex[square];
   pieceList[c][slot] = pieceList[c][last];
   pieceIndex[pieceList[c][slot].square] = slot;
+  // The slot bits follow the entry that moved (none when the last slot
+  // itself was removed).
+  const u16 lastBit = static_cast<u16>(1u << last);
+  const u16 slotBit = static_cast<u16>(1u << slot);
+  const u16 keep = static_cast<u16>(~(lastBit | slotBit));
+  const u16 nonPawnMoved = (slot != last && (nonPawnSlots[c] & lastBit)) ? slotBit : 0;
+  const u16 sliderMoved = (slot != last && (sliderSlots[c] & lastBit)) ? slotBit : 0;
+  nonPawnSlots[c] = static_cast<u16>((nonPawnSlots[c] & keep) | nonPawnMoved);
+  sliderSlots[c] = static_cast<u16>((sliderSlots[c] & keep) | sliderMoved);
 }
 
 // Appends a restored piece at the end of colour c's list.
 inline void AppendToList(Color c, Square square, Piece piece) {
-  pieceIndex[square] = pieceCount[c];
-  pieceList[c][pieceCount[c]++] = PieceEntry{square, piece};
+  const u8 slot = pieceCount[c]++;
+  pieceIndex[square] = slot;
+  pieceList[c][slot] = PieceEntry{square, piece};
+  nonPawnSlots[c] |= NonPawnBit(piece, slot);
+  sliderSlots[c] |= SliderBit(piece, slot);
+}
+
+// A pawn's slot changes kind when it promotes and back when that is undone.
+inline void SetSlotPiece(Color c, int slot, Piece piece) {
+  pieceList[c][slot].piece = piece;
+  const u16 bit = static_cast<u16>(1u << slot);
+  nonPawnSlots[c] = static_cast<u16>((nonPawnSlots[c] & ~bit) | NonPawnBit(piece, slot));
+  sliderSlots[c] = static_cast<u16>((sliderSlots[c] & ~bit) | SliderBit(piece, slot));
 }
 
 // Clears a castling right that is still held, with its key.
@@ -66,11 +108,51 @@ inline void CopyText(char* text, const char* fixed) {
   for (int i = 0; i < 8; ++i) text[i] = fixed[i];
 }
 
+// The text of a move made by side m with the engine playing `engine`, in
+// force mode or not, the mover's letter already chosen: castling by the
+// engine as "  0-0  " / " 0-0-0 ", by the opponent as the king's squares;
+// otherwise letter, from, separator, to and promotion letter.
+void WriteMoveText(const Move& move, Color m, u8 engine, bool force, char letter, char* text) {
+  const char separator = (engine == m && !force) ? 'x' : '-';
+  if (move.kind & kindCastleShort) {
+    if (engine == m) CopyText(text, "  0-0  ");
+    else CopyText(text, engine == 0 ? " e1-g1 " : " e8-g8 ");
+    return;
+  }
+  if (move.kind & kindCastleLong) {
+    if (engine == m) CopyText(text, " 0-0-0 ");
+    else CopyText(text, engine == 1 ? " e8-c8 " : " e1-c1 ");
+    return;
+  }
+  text[0] = letter;
+  text[1] = static_cast<char>('a' - 1 + FileOf(move.from));
+  text[2] = static_cast<char>('0' + RankOf(move.from));
+  text[3] = move.captured ? separator : '-';
+  text[4] = static_cast<char>('a' - 1 + FileOf(move.to));
+  text[5] = static_cast<char>('0' + RankOf(move.to));
+  text[6] = move.promotion ? PromotionLetter(move.promotion) : ' ';
+  text[7] = '\0';
+}
+
+inline char MoverLetter(Piece piece) { return (piece & kPawn) ? ' ' : pieceLetter[piece | 1]; }
+
+// What the text of the move recorded at a ply depends on, kept when the
+// move is made; the text itself is written the first time it is read.
+struct TextContext {
+  Color side;
+  u8 engine;
+  bool force;
+  char letter;
+  bool pending;
+};
+TextContext textContext[kStackSize];
+
 }  // namespace
 
 void ResetMoveTextState() {
   std::memset(pieceLetter, 0, sizeof pieceLetter);
   captureChar = '-';
+  std::memset(textContext, 0, sizeof textContext);
 }
 
 void FillPieceLetters() {
@@ -81,32 +163,23 @@ void FillPieceLetters() {
   }
 }
 
-// The text of a move of the side to move, before it is made: castling by
-// the engine as "  0-0  " / " 0-0-0 ", by the opponent as the king's
-// squares; otherwise letter, from, separator, to and promotion letter.
+// The text of a move of the side to move, before it is made, as the
+// engine's settings stand now.
 void FormatMoveText(const Move& move, char* text) {
   const Color m = sideToMove;
   captureChar = (engineColor == m) ? 'x' : '-';
   if (forceMode) captureChar = '-';
-  if (move.kind & kindCastleShort) {
-    if (engineColor == m) CopyText(text, "  0-0  ");
-    else CopyText(text, engineColor == 0 ? " e1-g1 " : " e8-g8 ");
-    return;
+  WriteMoveText(move, m, engineColor, forceMode != 0, MoverLetter(board[move.from]), text);
+}
+
+const char* MoveTextAt(int p) {
+  TextContext& context = textContext[p];
+  if (context.pending) {
+    WriteMoveText(moveHistory[p], context.side, context.engine, context.force, context.letter,
+                  moveTextHistory[p]);
+    context.pending = false;
   }
-  if (move.kind & kindCastleLong) {
-    if (engineColor == m) CopyText(text, " 0-0-0 ");
-    else CopyText(text, engineColor == 1 ? " e8-c8 " : " e1-c1 ");
-    return;
-  }
-  const Piece piece = board[move.from];
-  text[0] = (piece & kPawn) ? ' ' : pieceLetter[piece | 1];
-  text[1] = static_cast<char>('a' - 1 + FileOf(move.from));
-  text[2] = static_cast<char>('0' + RankOf(move.from));
-  text[3] = move.captured ? captureChar : '-';
-  text[4] = static_cast<char>('a' - 1 + FileOf(move.to));
-  text[5] = static_cast<char>('0' + RankOf(move.to));
-  text[6] = move.promotion ? PromotionLetter(move.promotion) : ' ';
-  text[7] = '\0';
+  return moveTextHistory[p];
 }
 
 // Makes a move of the side to move with every incremental update; the
@@ -120,10 +193,11 @@ HashKey MakeMove(const Move& move) {
   const Square to = move.to;
   const Piece piece = board[from];
 
-  // Record and text, reused when the same move is made again at this ply.
+  // Record and text, reused when the same move is made again at this ply;
+  // the text is written when it is first read.
   lastToSquare = to;
   if (!(p < recordLength && SameMove(moveHistory[p], move))) {
-    FormatMoveText(move, moveTextHistory[p]);
+    textContext[p] = TextContext{m, engineColor, forceMode != 0, MoverLetter(piece), true};
     moveHistory[p] = move;
     recordLength = n;
   }
@@ -133,9 +207,9 @@ HashKey MakeMove(const Move& move) {
   lastIrreversibleHistory[n] = ((piece & kPawn) || move.captured) ? n : lastIrreversibleHistory[p];
 
   // Moving piece: score and key.
-  const i16* table = GetEvalTable(piece, m);
+  const i16* table = EvalTableOf(piece, m);
   AddPst(m, table[to] - table[from]);
-  const HashKey* keys = GetHashTable(piece, m);
+  const HashKey* keys = KeysOf(piece, m);
   XorKey(&k, keys[from]);
   XorKey(&k, keys[to]);
 
@@ -170,8 +244,8 @@ HashKey MakeMove(const Move& move) {
     const Piece victim = board[to];
     materialSum[o] -= pieceValue[victim];
     RemoveFromList(o, to);
-    AddPst(o, -(GetEvalTable(victim, o)[to] + captureBonus));
-    XorKey(&k, GetHashTable(victim, o)[to]);
+    AddPst(o, -(EvalTableOf(victim, o)[to] + captureBonus));
+    XorKey(&k, KeysOf(victim, o)[to]);
   }
 
   // The castling rook.
@@ -196,9 +270,9 @@ HashKey MakeMove(const Move& move) {
     const Piece q = move.promotion;
     materialSum[m] += pieceValue[q] - pieceValue[piece];
     board[from] = q;
-    pieceList[m][pieceIndex[from]].piece = q;
-    AddPst(m, GetEvalTable(q, m)[to] - pawnEvalTable[m][to]);
-    XorKey(&k, GetHashTable(q, m)[to]);
+    SetSlotPiece(m, pieceIndex[from], q);
+    AddPst(m, EvalTableOf(q, m)[to] - pawnEvalTable[m][to]);
+    XorKey(&k, KeysOf(q, m)[to]);
     XorKey(&k, pawnHashTable[m][to]);
   }
 
@@ -253,8 +327,8 @@ void UnmakeMove() {
     const Piece pawn = m | kPawn;
     materialSum[m] += pieceValue[pawn] - pieceValue[q];
     board[from] = pawn;
-    pieceList[m][pieceIndex[from]].piece = pawn;
-    AddPst(m, -(GetEvalTable(q, m)[to] - pawnEvalTable[m][to]));
+    SetSlotPiece(m, pieceIndex[from], pawn);
+    AddPst(m, -(EvalTableOf(q, m)[to] - pawnEvalTable[m][to]));
   }
 
   // The castling rook.
@@ -281,10 +355,10 @@ void UnmakeMove() {
     board[to] = move.captured;
     materialSum[o] += pieceValue[move.captured];
     AppendToList(o, to, move.captured);
-    AddPst(o, GetEvalTable(move.captured, o)[to] + captureBonus);
+    AddPst(o, EvalTableOf(move.captured, o)[to] + captureBonus);
   }
 
-  const i16* table = GetEvalTable(board[from], m);
+  const i16* table = EvalTableOf(board[from], m);
   AddPst(m, -(table[to] - table[from]));
   QASSERT_POSITION_AFTER_UNMAKE();
 }

@@ -30,4 +30,8 @@ void UnmakeMove();
 // current position into text[8]; sets captureChar as a side effect.
 void FormatMoveText(const Move& move, char* text);
 
+// The text of the move recorded at ply p (p < ply), as FormatMoveText wrote
+// it when the move was made: moveTextHistory[p], filled in on first read.
+const char* MoveTextAt(int p);
+
 }  // namespace quintar

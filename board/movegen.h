@@ -41,19 +41,18 @@ inline Move* AddPromotions(Move* out, Color side, u16 from, u16 to, u8 captured,
   return out + 4;
 }
 
-// Hands the `count` records written at `buffer` to the caller as a counted
-// MoveList (when count > 0; at most kMaxMoveCount of them) and updates the
-// statistics; returns the count handed out.
+// Hands the `count` records written into the open list `buffer` to the
+// caller as a counted MoveList (when count > 0; at most kMaxMoveCount of
+// them), or gives the block back, and updates the statistics; returns the
+// count handed out.
 u8 FinishMoveList(Move* buffer, int count, Move** list);
 
 // All legal moves of the side to move. Leaves *list untouched when none.
 void GenerateMoves(Move** list, u8* count);
 
-// The appenders below write at `out` and return the next free record.
-Move* GeneratePawnMoves(Square from, Move* out);
+// King steps and castling of the side to move, written at `out`; returns
+// the next free record.
 Move* GenerateKingMoves(Square king, Move* out);
-// The capture part of a pawn's moves (shared with the quiescence moves).
-Move* GeneratePawnCaptureMoves(Square from, Move* out);
 
 // The en-passant legality tests shared by the generators and the
 // evaluation: the rank through both pawns and the diagonal through the

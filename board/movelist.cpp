@@ -3,14 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "board/blockpool.h"
 #include "board/console.h"
+#include "board/movegen.h"
 
 namespace quintar {
 
 u16 allocatedMoveLists = 0;
-
-// Move lists come straight from malloc: the blocks are small enough for the
-// allocator's per-thread caches, and the sanitizer build sees every block.
 
 void ResetMoveListCounter() { allocatedMoveLists = 0; }
 
@@ -19,15 +18,30 @@ void AllocationFailure() {
   std::exit(0);
 }
 
-Move* AllocateMoveList(int count) {
-  Move* block = static_cast<Move*>(std::malloc(sizeof(Move) * static_cast<size_t>(count)));
-  if (block == nullptr) AllocationFailure();
-  ++allocatedMoveLists;
-  return block;
+namespace {
+
+blockpool::FreeEntry* freeMoveBlocks = nullptr;
+
+}  // namespace
+
+Move* OpenMoveList() {
+  static_assert(sizeof(Move) * kGeneratorCapacity >= sizeof(blockpool::FreeEntry));
+  void* block = blockpool::kReuseBlocks ? blockpool::Pop(&freeMoveBlocks) : nullptr;
+  if (block == nullptr) block = blockpool::Allocate(sizeof(Move) * kGeneratorCapacity);
+  return static_cast<Move*>(block);
+}
+
+void CloseMoveList(Move* block, int count, Move** list) {
+  if (count > 0) {
+    *list = block;
+    ++allocatedMoveLists;
+  } else {
+    blockpool::Push(&freeMoveBlocks, block);
+  }
 }
 
 void FreeMoveList(Move* list) {
-  std::free(list);
+  blockpool::Push(&freeMoveBlocks, list);
   --allocatedMoveLists;
 }
 

@@ -60,7 +60,8 @@ bool SliderHasMove(Square s, Piece piece, Color m) {
   return false;
 }
 
-// Not in check: the first piece of the list that has a move decides.
+// Not in check: some piece has a move. The king, whose steps need attack
+// tests, is tried last; the answer does not depend on the order.
 bool HasMoveOutOfCheck(Color m) {
   for (int slot = 0; slot < pieceCount[m]; ++slot) {
     const Square s = pieceList[m][slot].square;
@@ -70,12 +71,12 @@ bool HasMoveOutOfCheck(Color m) {
     } else if (piece & kKnight) {
       if (KnightHasMove(s, m)) return true;
     } else if (piece & kKing) {
-      if (HasKingMove(s)) return true;
+      continue;
     } else if (SliderHasMove(s, piece, m)) {
       return true;
     }
   }
-  return false;
+  return HasKingMove(kingSquare[m]);
 }
 
 // The first piece among `count` slots of a ray is a piece of side m of the
@@ -145,14 +146,13 @@ bool HasKingMove(Square square) {
   const Color m = sideToMove;
   board[kingSquare[m]] = kEmpty;
 
+  // A step off the board meets a border cell, which the step rule refuses.
   bool found = false;
   for (int i = 0; i < 4 && !found; ++i) {
-    const Square t = rookRays[square][i][0];
-    found = t != 0 && KingStepAllowed(m, t, straightDirections[i]);
+    found = KingStepAllowed(m, static_cast<Square>(square + straightDirections[i]), straightDirections[i]);
   }
   for (int i = 0; i < 4 && !found; ++i) {
-    const Square t = bishopRays[square][i][0];
-    found = t != 0 && KingStepAllowed(m, t, diagonalDirections[i]);
+    found = KingStepAllowed(m, static_cast<Square>(square + diagonalDirections[i]), diagonalDirections[i]);
   }
   if (!found && timesInCheck == 0) found = CastlingAllowed(m, false) || CastlingAllowed(m, true);
 

@@ -29,9 +29,10 @@ inline bool CastlingAllowed(Color side, bool longSide) {
 }
 
 // A step of the side's king, lifted off the board, in direction `step` onto
-// t (a real square): onto an empty square that is not on a checking line
-// (either way along it), or a capture of an enemy piece that is not the far
-// end of a checking line through the king; t must not be attacked.
+// t (a real square, or a border cell, which is refused): onto an empty
+// square that is not on a checking line (either way along it), or a capture
+// of an enemy piece that is not the far end of a checking line through the
+// king; t must not be attacked.
 inline bool KingStepAllowed(Color side, Square t, int step) {
   const Piece target = board[t];
   const i16 c1 = checkers[0].direction;

@@ -22,6 +22,8 @@ u16 recordLength = 0;
 Square lastToSquare = 0;
 i32 materialSum[2];
 i16 pstSum[2];
+u16 nonPawnSlots[2];
+u16 sliderSlots[2];
 
 HashKey hashHistory[kStackSize];
 u8 castlingHistory[kStackSize];
@@ -81,6 +83,8 @@ void ResetPosition() {
   }
   sideToMove = kWhite;
   pieceCount[kBlack] = pieceCount[kWhite] = 0;
+  nonPawnSlots[kBlack] = nonPawnSlots[kWhite] = 0;
+  sliderSlots[kBlack] = sliderSlots[kWhite] = 0;
   for (int s = 33; s <= 152; ++s) pieceIndex[s] = 0;
   kingSquare[kBlack] = kingSquare[kWhite] = 0;
   recordLength = 0;
@@ -105,6 +109,8 @@ void PlacePiece(Piece piece, Square square) {
   pieceIndex[square] = slot;
   pieceList[c][slot] = PieceEntry{square, piece};
   pieceCount[c] = static_cast<u8>(slot + 1);
+  nonPawnSlots[c] |= NonPawnBit(piece, slot);
+  sliderSlots[c] |= SliderBit(piece, slot);
   if (piece & kKing) kingSquare[c] = square;
   materialSum[c] += pieceValue[piece];
   XorInto(&hashHistory[ply], GetHashTable(piece, c)[square]);
@@ -139,16 +145,19 @@ void AddCastlingRight(u8 right) {
   const Color c = (right & (kWhiteShortRight | kWhiteLongRight)) ? kWhite : kBlack;
   const int side = (right & (kWhiteShortRight | kBlackShortRight)) ? 0 : 1;
   XorInto(&hashHistory[ply], castlingHashTable[c][side]);
+  QASSERT_POSITION_ADOPTED();
 }
 
 void SetEnPassantSquare(Square square) {
   epSquareHistory[ply] = square;
   XorInto(&hashHistory[ply], enPassantHashTable[FileOf(square)]);
+  QASSERT_POSITION_ADOPTED();
 }
 
 void SetUpSideToMove(Color side) {
   sideToMove = side;
   if (side == kBlack) XorInto(&hashHistory[ply], movedHash);
+  QASSERT_POSITION_ADOPTED();
 }
 
 }  // namespace quintar

@@ -29,12 +29,26 @@ extern u16 recordLength;
 extern Square lastToSquare;
 extern i32 materialSum[2];
 extern i16 pstSum[2];
+// Slots of each colour's piece list that hold a piece other than a pawn,
+// and those that hold a bishop, rook or queen (bit i for slot i); kept with
+// the list, so that attack tests can visit only the pieces that matter.
+extern u16 nonPawnSlots[2];
+extern u16 sliderSlots[2];
+
+// The two slot masks' bits for a piece code.
+constexpr u16 NonPawnBit(Piece piece, int slot) {
+  return (piece & (kKnight | kBishop | kRook | kQueen | kKing)) ? static_cast<u16>(1u << slot) : 0;
+}
+constexpr u16 SliderBit(Piece piece, int slot) {
+  return (piece & (kBishop | kRook | kQueen)) ? static_cast<u16>(1u << slot) : 0;
+}
 
 extern HashKey hashHistory[kStackSize];
 extern u8 castlingHistory[kStackSize];
 extern Square epSquareHistory[kStackSize];
 extern u16 lastIrreversibleHistory[kStackSize];
 extern Move moveHistory[kStackSize];
+// Read through MoveTextAt (board/makemove.h), which fills an entry in.
 extern char moveTextHistory[kStackSize][8];
 
 // First occupied square of a 0-terminated ray, or 0.
@@ -75,8 +89,9 @@ void SetupStartPosition();
 // k...Right bits; nothing when it is already held), the en-passant square
 // of the current ply, and the side to move (a set-up position's key
 // describes White to move; Black to move carries movedHash as if one move
-// had been made). A set-up that uses them adopts the position for the
-// assertion build (QASSERT_POSITION_ADOPTED) once it is complete.
+// had been made). The rights and the side are complete set-up steps (the
+// assertion build takes the position as its reference after them); the
+// en-passant square is set between them and is checked with the side.
 void AddCastlingRight(u8 right);
 void SetEnPassantSquare(Square square);
 void SetUpSideToMove(Color side);

@@ -7,7 +7,5 @@
 namespace quintar {
 
 void GenerateQuiescenceMoves(Move** list, u8* count);
-// Writes one pawn's quiescence moves at `out`; returns the next free record.
-Move* GeneratePawnCaptures(Square from, Move* out);
 
 }  // namespace quintar

@@ -6,8 +6,8 @@
 
 #include "board/console.h"
 #include "board/hashkeys.h"
-#include "board/position.h"
 #include "board/material.h"
+#include "board/position.h"
 
 namespace quintar {
 
@@ -23,6 +23,7 @@ struct Recomputed {
   i16 pst[2];
   HashKey key;           // pieces, rights and en-passant square, without movedHash
   u8 unsupportedRights;  // rights held without the king and rook at home
+  const char* epFault;   // what is wrong with the en-passant square, or nullptr
 };
 
 constexpr u8 kAllRights = kWhiteShortRight | kWhiteLongRight | kBlackShortRight | kBlackLongRight;
@@ -104,16 +105,18 @@ const char* CheckStructure(Recomputed* out) {
 
   // An en-passant square lies behind the pawn that has just stepped twice.
   const Square ep = epSquareHistory[ply];
+  out->epFault = nullptr;
   if (ep != kNoEpSquare) {
-    if (!IsRealSquare(ep) || board[ep] != kEmpty)
-      return "the en-passant square is not an empty square";
-    if (RankOf(ep) == 3) {
+    if (!IsRealSquare(ep)) return "the en-passant square is not a square";
+    if (board[ep] != kEmpty) {
+      out->epFault = "the en-passant square is not empty";
+    } else if (RankOf(ep) == 3) {
       if (board[ep + 16] != (kWhiteBit | kPawn))
-        return "no White pawn in front of the en-passant square";
+        out->epFault = "no White pawn in front of the en-passant square";
     } else if (RankOf(ep) == 6) {
-      if (board[ep - 16] != kPawn) return "no Black pawn in front of the en-passant square";
+      if (board[ep - 16] != kPawn) out->epFault = "no Black pawn in front of the en-passant square";
     } else {
-      return "the en-passant square is not on the third or sixth rank";
+      out->epFault = "the en-passant square is not on the third or sixth rank";
     }
     XorKey(&out->key, enPassantHashTable[FileOf(ep)]);
   }
@@ -124,6 +127,7 @@ const char* CheckStructure(Recomputed* out) {
 const char* CheckSums(const Recomputed& r, const PositionCheck& check) {
   if (r.unsupportedRights & check.checkedRights)
     return "a castling right without its king and rook at home";
+  if (r.epFault != nullptr && epSquareHistory[ply] != check.uncheckedEpSquare) return r.epFault;
   for (Color c : {kBlack, kWhite}) {
     if (materialSum[c] != r.material[c] + check.materialAdjustment[c])
       return "materialSum differs from the recomputed material";
@@ -171,6 +175,7 @@ const char* AdoptPosition(PositionCheck* check) {
   const HashKey& key = hashHistory[ply];
   check->movedKey = !SameKey(key, r.key);
   check->checkedRights = static_cast<u8>(kAllRights & ~r.unsupportedRights);
+  check->uncheckedEpSquare = r.epFault != nullptr ? epSquareHistory[ply] : kNoSquare;
   HashKey withMoved = r.key;
   XorKey(&withMoved, movedHash);
   if (fault == nullptr && check->movedKey && !SameKey(key, withMoved))

@@ -27,6 +27,9 @@ struct PositionCheck {
   // Castling rights that had their king and rook at home when the position
   // was adopted (a set-up may grant others by hand); only these are checked.
   u8 checkedRights;
+  // An en-passant square the set-up named without the pawn that could have
+  // passed it (a FEN may), left unchecked; kNoSquare when there is none.
+  Square uncheckedEpSquare;
 };
 
 // The record kept by the assertion hooks of the move maker and the set-up

@@ -37,6 +37,11 @@ constexpr int kMaxValueLength = 3999;
 constexpr int kMinResignScoreValue = 1;
 constexpr int kMaxResignScoreValue = 1000;
 
+// time_adjust values: the engine thinks for 1 / (100 - value) of its clock,
+// so 100 and more would spend the whole clock or leave no time at all.
+constexpr int kMinTimeAdjust = 1;
+constexpr int kMaxTimeAdjust = 99;
+
 enum class WordRead { kRead, kTooLong, kEndOfFile };
 
 // Reads one blank-delimited word of at most `limit` characters into `word`,
@@ -182,7 +187,7 @@ void ApplyConfigKey(const char* key, const char* value) {
       Print(v == kDefaultResignCount ? " (default)\n" : "\n");
     }
   } else if (is("time_adjust")) {
-    if (v != 0) {
+    if (v != 0 && InRange(key, v, kMinTimeAdjust, kMaxTimeAdjust, timeAdjust)) {
       SetTimeAdjust(v);
       Print("\n[quintar] time adjust  = %d", v);
       Print(v == kDefaultTimeAdjust ? " (default)\n" : "\n");

@@ -11,7 +11,6 @@
 #include "board/hashkeys.h"
 #include "board/makemove.h"
 #include "board/position.h"
-#include "board/validate.h"
 #include "engine/commandloop.h"
 #include "engine/startup.h"
 #include "eval/evalparams.h"
@@ -90,7 +89,6 @@ void EditPosition() {
     // The key of a set-up position with Black to move carries movedHash.
     SetUpSideToMove(kBlack);
   }
-  QASSERT_POSITION_ADOPTED();
 }
 
 // Places the piece a text names ("WPa2", "bke8", or "Wa2" for a pawn), or
@@ -174,7 +172,7 @@ void UndoMoves(const char* word) {
     const bool blacksMove = whiteStarted ? p % 2 == 0 : p % 2 == 1;
     Print("Undoing move %d.", number);
     if (blacksMove) Print("..");
-    Print("%s\n", moveTextHistory[p - 1]);
+    Print("%s\n", MoveTextAt(p - 1));
     UnmakeMove();
   }
 }

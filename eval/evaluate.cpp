@@ -13,34 +13,42 @@ i16 StaticBalance() {
 }
 
 // Mate and stalemate are recognised without generating moves; in check with
-// a move the sentinel leaves no stand pat; otherwise material and
-// piece-square sums, pulled toward a table bound when one is supplied.
-i16 Evaluate(u16 rootPly, const ScoreBound* bound, bool* boundUsed) {
-  *boundUsed = false;
+// a move the sentinel leaves no stand pat.
+bool EvaluateWithoutBound(u16 rootPly, i16* score) {
   FindChecksAndPins();
   if (!SideToMoveHasMove()) {
-    if (timesInCheck > 0) return static_cast<i16>(ply - rootPly - kMateValue);
-    return 0;
+    *score = timesInCheck > 0 ? static_cast<i16>(ply - rootPly - kMateValue) : i16{0};
+    return true;
   }
-  if (timesInCheck > 0) return kInCheckSentinel;
+  if (timesInCheck > 0) {
+    *score = kInCheckSentinel;
+    return true;
+  }
+  *score = StaticBalance();
+  return false;
+}
 
-  i16 score = StaticBalance();
-  if (bound == nullptr) return score;
-  *boundUsed = true;
-  switch (bound->flag) {
+i16 PullTowardBound(i16 score, const ScoreBound& bound) {
+  switch (bound.flag) {
     case kTtFlagExact:
-      score = bound->score;
-      break;
+      return bound.score;
     case kTtFlagUpper:
-      score = score < bound->score ? score : bound->score;
-      break;
+      return score < bound.score ? score : bound.score;
     case kTtFlagLower:
-      score = score > bound->score ? score : bound->score;
-      break;
+      return score > bound.score ? score : bound.score;
     default:
-      break;
+      return score;
   }
-  return score;
+}
+
+// Material and piece-square sums, pulled toward a table bound when one is
+// supplied, unless the position is mate, stalemate or in check.
+i16 Evaluate(u16 rootPly, const ScoreBound* bound, bool* boundUsed) {
+  *boundUsed = false;
+  i16 score = 0;
+  if (EvaluateWithoutBound(rootPly, &score) || bound == nullptr) return score;
+  *boundUsed = true;
+  return PullTowardBound(score, *bound);
 }
 
 }  // namespace quintar

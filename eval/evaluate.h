@@ -20,6 +20,13 @@ struct ScoreBound {
 // analysis of the position in place.
 i16 Evaluate(u16 rootPly, const ScoreBound* bound, bool* boundUsed);
 
+// Evaluate in two steps, for a caller that looks its bound up in between:
+// EvaluateWithoutBound returns true with the final score for a position
+// that is mate, stalemate or in check, and false with the static balance,
+// which PullTowardBound then moves toward a bound as Evaluate would.
+bool EvaluateWithoutBound(u16 rootPly, i16* score);
+i16 PullTowardBound(i16 score, const ScoreBound& bound);
+
 // Material plus piece-square sums of the side to move minus the opponent's.
 i16 StaticBalance();
 

@@ -69,7 +69,7 @@ void ClearQuiescenceMark(MoveNode* node) {
 // Makes the move, searches it with the window (alpha, beta) seen from the
 // child, takes it back and returns its value from this node's side.
 i16 SearchChild(const Move& move, i8 childDepth, i16 alpha, i16 beta, MoveNode** line) {
-  MakeMove(move);
+  TtPrefetch(MakeMove(move));
   const i16 v = Negate(AlphaBeta(childDepth, Negate(beta), Negate(alpha), line));
   UnmakeMove();
   return v;
@@ -81,7 +81,7 @@ i16 SearchChild(const Move& move, i8 childDepth, i16 alpha, i16 beta, MoveNode**
 // move improves and its value in *value.
 bool TestMove(const Move& move, i8 childDepth, i16 alpha, i16 beta, i16 best, MoveNode** pv,
               i16* value) {
-  MakeMove(move);
+  TtPrefetch(MakeMove(move));
   MoveNode* line = nullptr;
   const i16 w = AlphaBeta(childDepth, Negate(alpha + 1), Negate(alpha), &line);
   bool improves = false;
@@ -266,12 +266,11 @@ i16 AlphaBeta(i8 depth, i16 alpha, i16 beta, MoveNode** pv) {
 
     // 11. The generated moves, best first from the heap.
     const int n = count;
-    if (n > 3) {
-      for (int k = n / 2 - 1; k >= 1; --k) SiftMoveHeap(list, k, n - 1);
-    }
+    HeapEntry heap[kMaxMoveCount];
+    BuildKeyedHeap(list, n, heap);
     for (int j = n - 1; j >= 0; --j) {
-      if (j > 0) SiftMoveHeap(list, 0, j);
-      const Move candidate = list[0];
+      if (j > 0) SiftKeyedHeap(heap, 0, j);
+      const Move candidate = list[HeapIndex(heap[0])];
       const bool alreadySearched = (refutationSearched && SameMove(candidate, refutation)) ||
                                    (tableMoveSearched && SameMove(candidate, tableMove));
       if (!alreadySearched) {
@@ -302,7 +301,7 @@ i16 AlphaBeta(i8 depth, i16 alpha, i16 beta, MoveNode** pv) {
           if (best > alpha) alpha = best;
         }
       }
-      if (j > 0) list[0] = list[j];
+      if (j > 0) heap[0] = heap[j];
     }
 
     // 12. Done with the list.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "board/blockpool.h"
 #include "board/console.h"
 #include "board/makemove.h"
 
@@ -10,7 +11,22 @@ namespace quintar {
 
 u16 allocatedPathMoves = 0;
 
-// Path nodes come straight from malloc, like the move lists.
+namespace {
+
+// Path nodes are carved from chunks of this many and reused.
+constexpr int kPathChunk = 1024;
+blockpool::FreeEntry* freePathNodes = nullptr;
+
+MoveNode* TakePathNode() {
+  if (!blockpool::kReuseBlocks) return static_cast<MoveNode*>(blockpool::Allocate(sizeof(MoveNode)));
+  if (freePathNodes == nullptr) {
+    auto* chunk = static_cast<MoveNode*>(blockpool::Allocate(sizeof(MoveNode) * kPathChunk));
+    for (int i = kPathChunk - 1; i >= 0; --i) blockpool::Push(&freePathNodes, &chunk[i]);
+  }
+  return static_cast<MoveNode*>(blockpool::Pop(&freePathNodes));
+}
+
+}  // namespace
 
 void ResetAllocationCounters() {
   ResetMoveListCounter();
@@ -18,8 +34,7 @@ void ResetAllocationCounters() {
 }
 
 MoveNode* NewPathMove(const Move& move) {
-  MoveNode* node = static_cast<MoveNode*>(std::malloc(sizeof(MoveNode)));
-  if (node == nullptr) AllocationFailure();
+  MoveNode* node = TakePathNode();
   node->next = nullptr;
   ++allocatedPathMoves;
   FormatMoveText(move, node->text);
@@ -31,7 +46,7 @@ MoveNode* NewPathMove(const Move& move) {
 void FreePath(MoveNode* node) {
   while (node != nullptr) {
     MoveNode* next = node->next;
-    std::free(node);
+    blockpool::Push(&freePathNodes, node);
     --allocatedPathMoves;
     node = next;
   }

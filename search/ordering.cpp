@@ -76,6 +76,61 @@ void SiftMoveHeap(Move* list, int r, int last) {
   list[r] = x;
 }
 
+namespace {
+
+// The static part of CompareMoves: a reply on the last square first, then
+// (for other moves) the promotion and the victim, then the smaller mover.
+// Piece codes fit in 7 bits and promotion codes in 6.
+inline u32 StaticOrderKey(const Move& m, Square last) {
+  const u32 mover = 0x7F - (board[m.from] & 0x7F);
+  if (m.to == last) return 1u << 20 | mover;
+  return static_cast<u32>(m.promotion & 0x3F) << 14 | static_cast<u32>(m.captured & 0x7F) << 7 | mover;
+}
+
+// The full comparison value of an entry: its static number above the
+// history counter of its move; a larger value is a better move, equal
+// values are equal moves. `history` is the side to move's half of
+// historyTable seen as one row.
+inline u64 OrderValue(const u16* history, HeapEntry entry) {
+  return (entry >> 32) << 16 | history[(entry >> 8) & 0xFFFF];
+}
+
+}  // namespace
+
+// The history counters cannot change during one sift, so every entry's
+// value is read once per level it is looked at.
+void SiftKeyedHeap(HeapEntry* heap, int r, int last) {
+  const u16* history = &historyTable[sideToMove][0][0];
+  const HeapEntry x = heap[r];
+  const u64 valueX = OrderValue(history, x);
+  for (;;) {
+    int c = 2 * r + 1;
+    if (c > last) break;
+    u64 valueC = OrderValue(history, heap[c]);
+    if (c < last) {
+      const u64 valueRight = OrderValue(history, heap[c + 1]);
+      if (valueRight > valueC) {
+        ++c;
+        valueC = valueRight;
+      }
+    }
+    if (!(valueC > valueX)) break;
+    heap[r] = heap[c];
+    r = c;
+  }
+  heap[r] = x;
+}
+
+void BuildKeyedHeap(const Move* list, int n, HeapEntry* heap) {
+  const Square last = lastToSquare;
+  for (int i = 0; i < n; ++i) {
+    const Move& m = list[i];
+    const u32 historySlot = static_cast<u32>(m.from) * 153 + m.to;
+    heap[i] = static_cast<HeapEntry>(StaticOrderKey(m, last)) << 32 | historySlot << 8 | static_cast<u32>(i);
+  }
+  for (int k = n / 2 - 1; k >= 1; --k) SiftKeyedHeap(heap, k, n - 1);
+}
+
 void ClearHistory() { std::memset(historyTable, 0, sizeof historyTable); }
 
 // Adds 2^depth to the counter of a move without the capture bit; the sum

@@ -1,6 +1,7 @@
 #include "search/quiesce.h"
 
 #include "board/makemove.h"
+#include "board/movegen.h"
 #include "board/position.h"
 #include "board/quiescegen.h"
 #include "eval/evaluate.h"
@@ -25,7 +26,11 @@ inline i16 StandPatLeaf(MoveNode** pv, i16 stand) {
 
 }  // namespace
 
+// The evaluation does its own work before the table is read, so that the
+// slots prefetched when the move was made have arrived by then.
 i16 StandPat(i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree) {
+  i16 score = 0;
+  const bool settled = EvaluateWithoutBound(startPly, &score);
   if (ttDepth == kTtProbeHere) {
     TtResult entry;
     if (TtProbe(&entry)) {
@@ -35,16 +40,11 @@ i16 StandPat(i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree) {
       ttSubtree = entry.subtree;
     } else {
       ttDepth = kTtNoEntry;
-      ttFlag = kTtFlagNone;
-      ttScore = 0;
-      ttSubtree = 0;
     }
   }
-  const ScoreBound bound{ttFlag, ttScore};
-  const bool useBound = ttValue == 1 && ttDepth != kTtNoEntry;
-  bool boundUsed = false;
-  const i16 score = Evaluate(startPly, useBound ? &bound : nullptr, &boundUsed);
-  if (boundUsed && Keepmethod == kKeepBigAll) {
+  if (settled || !(ttValue == 1 && ttDepth != kTtNoEntry)) return score;
+  score = PullTowardBound(score, ScoreBound{ttFlag, ttScore});
+  if (Keepmethod == kKeepBigAll) {
     nodeCount += ttSubtree;
     nodeCorrection += ttSubtree;
   }
@@ -88,7 +88,7 @@ i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFl
   if (ref == 1 && *pv != nullptr) {
     MoveNode* first = *pv;
     refutation = first->move;
-    MakeMove(refutation);
+    TtPrefetch(MakeMove(refutation));
     const i16 v = static_cast<i16>(-Quiesce(static_cast<i16>(-beta), static_cast<i16>(-alpha),
                                             &first->next, kTtProbeHere, 0, 0, 0));
     UnmakeMove();
@@ -111,15 +111,14 @@ i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFl
 
   // 6. The other moves, best first from the heap.
   const int n = count;
-  if (n > 3) {
-    for (int k = n / 2 - 1; k >= 1; --k) SiftMoveHeap(list, k, n - 1);
-  }
+  HeapEntry heap[kMaxMoveCount];
+  BuildKeyedHeap(list, n, heap);
   for (int j = n - 1; j >= 0; --j) {
-    if (j > 0) SiftMoveHeap(list, 0, j);
-    const Move candidate = list[0];
+    if (j > 0) SiftKeyedHeap(heap, 0, j);
+    const Move candidate = list[HeapIndex(heap[0])];
     if (!(refutationSearched && SameMove(candidate, refutation))) {
       MoveNode* line = nullptr;
-      MakeMove(candidate);
+      TtPrefetch(MakeMove(candidate));
       const i16 v = static_cast<i16>(-Quiesce(static_cast<i16>(-beta), static_cast<i16>(-alpha),
                                               &line, kTtProbeHere, 0, 0, 0));
       UnmakeMove();
@@ -135,7 +134,7 @@ i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFl
         FreePath(line);
       }
     }
-    if (j > 0) list[0] = list[j];
+    if (j > 0) heap[0] = heap[j];
   }
 
   // 7. Done with the list.

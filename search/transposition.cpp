@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include <sys/mman.h>
 
 #include "board/console.h"
 #include "board/geometry.h"
@@ -105,6 +108,23 @@ void UnpackEntry(const TtEntry& entry, TtResult* result) {
   result->score = static_cast<i16>(score);
 }
 
+// The table's block, zeroed, aligned so that the two slots of an index
+// share a cache line as often as 40-byte pairs can, and (for a table of
+// several megabytes) on the boundary of a huge page, which the kernel is
+// asked to use: a probe then rarely misses the address-translation cache.
+// The block is released with free.
+void* AllocateAligned(std::size_t bytes) {
+  constexpr std::size_t kHugePage = std::size_t{1} << 21;
+  const std::size_t alignment = bytes >= 2 * kHugePage ? kHugePage : 64;
+  void* block = nullptr;
+  if (posix_memalign(&block, alignment, bytes) != 0) return nullptr;
+#if defined(MADV_HUGEPAGE)
+  if (alignment == kHugePage) madvise(block, bytes, MADV_HUGEPAGE);
+#endif
+  std::memset(block, 0, bytes);
+  return block;
+}
+
 }  // namespace
 
 // Chooses the settings and the replacement policy, prints them, and replaces
@@ -183,7 +203,7 @@ void AllocateTranspositionTable() {
   std::free(transpositionTable);
   transpositionTable = nullptr;
   const std::size_t entries = std::size_t{1} << nrTtBits;
-  auto* block = static_cast<TtEntry*>(std::calloc(entries, sizeof(TtEntry)));
+  auto* block = static_cast<TtEntry*>(AllocateAligned(entries * sizeof(TtEntry)));
   if (block == nullptr) AllocationFailure();
   transpositionTable = block;
 }
@@ -196,7 +216,7 @@ bool TtProbe(TtResult* result) {
   const HashKey& key = hashHistory[ply];
   const u32 size = FirstLevelSize();
   const u32 index = key.low & (size - 1);
-  const TtEntry& first = transpositionTable[index];
+  const TtEntry& first = TtSlot(index, 0);
   if ((first.checkAndInfo & kFlagMask) == 0) {
     ++ttReads;
     return false;
@@ -210,7 +230,7 @@ bool TtProbe(TtResult* result) {
     return false;
   } else {
     ttReads += 2;
-    const TtEntry& second = transpositionTable[index + size];
+    const TtEntry& second = TtSlot(index, 1);
     if ((second.checkAndInfo & kFlagMask) == 0 || !HoldsPosition(second, key)) return false;
     found = &second;
   }
@@ -251,7 +271,7 @@ void TtStore(int depth, u8 flag, const Move& move, i16 score, u32 subtree) {
   entry.subtreeNodes = subtree;
   entry.searchStamp = static_cast<u8>(startPly & 0xFF);
 
-  TtEntry& first = transpositionTable[index];
+  TtEntry& first = TtSlot(index, 0);
   if ((first.checkAndInfo & kFlagMask) == 0 || HoldsPosition(first, key)) {
     first = entry;
     return;
@@ -260,7 +280,7 @@ void TtStore(int depth, u8 flag, const Move& move, i16 score, u32 subtree) {
   const u32 newDepth = static_cast<u32>(depth < 0 ? 0 : depth);
 
   if (twoLevelTable == 1) {
-    TtEntry& second = transpositionTable[index + size];
+    TtEntry& second = TtSlot(index, 1);
     bool takeFirst = false;
     switch (Keepmethod) {
       case kKeepDeep:
@@ -306,10 +326,12 @@ void TtStore(int depth, u8 flag, const Move& move, i16 score, u32 subtree) {
 // Entries in use among the slots the table has (both levels when two).
 u32 TtFilledCount() {
   if (transpositionTable == nullptr) return 0;
-  const u32 slots = twoLevelTable == 1 ? FirstLevelSize() * 2 : FirstLevelSize();
+  const int levels = twoLevelTable == 1 ? 2 : 1;
   u32 filled = 0;
-  for (u32 i = 0; i < slots; ++i) {
-    if ((transpositionTable[i].checkAndInfo & kFlagMask) != 0) ++filled;
+  for (u32 i = 0; i < FirstLevelSize(); ++i) {
+    for (int level = 0; level < levels; ++level) {
+      if ((TtSlot(i, level).checkAndInfo & kFlagMask) != 0) ++filled;
+    }
   }
   return filled;
 }

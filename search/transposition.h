@@ -56,8 +56,23 @@ extern int useNewFlag, useBig1Flag, useBigAllFlag, useDeepFlag, useOldFlag;
 // Size in bits of the next allocation; 0 means the default of 19.
 extern int requestedTtBits;
 
+// The block of 2^(nrTtBits + 1) entries. The two slots of an index lie
+// side by side: slot A of index i is entry 2i, slot B entry 2i + 1, so that
+// one probe reads one place in memory.
 extern TtEntry* transpositionTable;
 extern u32 ttReads, ttHits, ttWrites, ttCollisions;
+
+// Slot A (level 0) or B (level 1) of a first-level index.
+inline TtEntry& TtSlot(u32 index, int level) { return transpositionTable[2 * index + level]; }
+
+// Starts loading the slots of a key, for a probe that follows shortly
+// (nothing while no table is allocated).
+inline void TtPrefetch(const HashKey& key) {
+  if (transpositionTable == nullptr) return;
+  const TtEntry* slotA = transpositionTable + 2 * (key.low & ((u32{1} << nrTtBits) - 1));
+  __builtin_prefetch(slotA);
+  __builtin_prefetch(reinterpret_cast<const char*>(slotA + 2) - 1);
+}
 
 struct TtResult {
   i8 depth;

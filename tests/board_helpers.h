@@ -82,7 +82,7 @@ inline i16 RecomputedPst(Color c) {
   return sum;
 }
 
-// Lists, index, king squares and material agree with the board.
+// Lists, index, slot masks, king squares and material agree with the board.
 inline bool PositionIsConsistent() {
   int onBoard[2] = {0, 0};
   i32 material[2] = {0, 0};
@@ -97,6 +97,12 @@ inline bool PositionIsConsistent() {
   }
   for (Color c : {kBlack, kWhite}) {
     if (onBoard[c] != pieceCount[c] || material[c] != materialSum[c]) return false;
+    u16 nonPawns = 0, sliders = 0;
+    for (int i = 0; i < pieceCount[c]; ++i) {
+      nonPawns |= NonPawnBit(pieceList[c][i].piece, i);
+      sliders |= SliderBit(pieceList[c][i].piece, i);
+    }
+    if (nonPawns != nonPawnSlots[c] || sliders != sliderSlots[c]) return false;
   }
   return true;
 }

@@ -167,7 +167,7 @@ TEST(MakeMove, DoubleStepAndBack) {
     expected.high ^= x.high;
   }
   EXPECT_TRUE(SameKey(k, expected));
-  EXPECT_STREQ(moveTextHistory[0], " e2-e4 ");
+  EXPECT_STREQ(MoveTextAt(0), " e2-e4 ");
   UnmakeMove();
   EXPECT_EQ(ply, 0);
   EXPECT_EQ(pstSum[kWhite], pstWhite);
@@ -244,7 +244,7 @@ TEST(MakeMove, CapturePromotionDoesBoth) {
   EXPECT_EQ(board[Sq("b8")], kWhiteBit | kKnight);
   EXPECT_EQ(materialSum[kWhite], whiteMaterial + pieceValue[kKnight] - pieceValue[kPawn]);
   EXPECT_EQ(materialSum[kBlack], blackMaterial - pieceValue[kRook]);
-  EXPECT_STREQ(moveTextHistory[0], " a7-b8n");
+  EXPECT_STREQ(MoveTextAt(0), " a7-b8n");
   EXPECT_TRUE(PositionIsConsistent());
   UnmakeMove();
   EXPECT_EQ(board[Sq("a7")], kWhiteBit | kPawn);
@@ -278,7 +278,10 @@ TEST(MoveText, FormsOfTheSevenCharacterText) {
     engineColor = c.engine;
     forceMode = c.force;
     MakeMove(FindMove(c.move));
-    EXPECT_STREQ(moveTextHistory[0], c.text) << c.fen << " " << c.move;
+    // Read later, the text is still the one of the settings at the make.
+    engineColor = static_cast<u8>(!c.engine);
+    forceMode = !c.force;
+    EXPECT_STREQ(MoveTextAt(0), c.text) << c.fen << " " << c.move;
   }
   forceMode = 0;
 }
@@ -292,11 +295,11 @@ TEST(MoveText, RepeatedRecordKeepsItsText) {
   UnmakeMove();
   forceMode = 0;
   MakeMove(m);
-  EXPECT_STREQ(moveTextHistory[0], " e4-d5 ");
+  EXPECT_STREQ(MoveTextAt(0), " e4-d5 ");
   EXPECT_EQ(recordLength, 1);
   UnmakeMove();
   MakeMove(FindMove("e1e2"));
-  EXPECT_STREQ(moveTextHistory[0], " e1-e2 ");
+  EXPECT_STREQ(MoveTextAt(0), " e1-e2 ");
 }
 
 // Random games from varied positions: after every move the incremental

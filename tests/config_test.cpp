@@ -97,6 +97,11 @@ TEST(Config, FilesAndTheSettingsAndLinesTheyProduce) {
       {"time adjust 50", "*time_adjust 50\n", "\n[quintar] time adjust  = 50\n",
        [] { EXPECT_EQ(timeAdjust, 50); }},
       {"time adjust 0", "*time_adjust 0\n", "", [] { EXPECT_EQ(timeAdjust, 0); }},
+      {"time adjust 100 and -1 refused", "*time_adjust 100\n*time_adjust -1\n*time_adjust 99\n",
+       "\n[quintar] time_adjust 100 refused (it must be 1 to 99), keeping 0\n"
+       "\n[quintar] time_adjust -1 refused (it must be 1 to 99), keeping 0\n"
+       "\n[quintar] time adjust  = 99\n",
+       [] { EXPECT_EQ(timeAdjust, 99); }},
       {"unknown key eats its value", "*unknown_key *rook_value 400\n", "",
        [] { EXPECT_EQ(rookValueSetting, 500); }},
       {"keys are case-sensitive", "*Rook_value 400\n*use_new 1\n", "",

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/makemove.h"
 #include "board/position.h"
 #include "engine/commandloop.h"
 #include "engine/engineturn.h"
@@ -331,10 +332,10 @@ TEST(Protocol, AScriptedGuiSessionKeepsTheExactGame) {
   EXPECT_EQ(ply, 40);
   EXPECT_EQ(moveCount, 40);
   EXPECT_EQ(PositionToFen(), kGameFen);
-  EXPECT_STREQ(moveTextHistory[10], " e1-g1 ");   // White's castling, engine Black
-  EXPECT_STREQ(moveTextHistory[13], " 0-0-0 ");   // Black's castling in force mode
-  EXPECT_STREQ(moveTextHistory[4], " e5-f6 ");    // en passant
-  EXPECT_STREQ(moveTextHistory[21], " b2-a1q");   // capturing promotion
+  EXPECT_STREQ(MoveTextAt(10), " e1-g1 ");   // White's castling, engine Black
+  EXPECT_STREQ(MoveTextAt(13), " 0-0-0 ");   // Black's castling in force mode
+  EXPECT_STREQ(MoveTextAt(4), " e5-f6 ");    // en passant
+  EXPECT_STREQ(MoveTextAt(21), " b2-a1q");   // capturing promotion
   const HashKey gameKey = hashHistory[ply];
 
   // A move that does not fit the position is refused and changes nothing.

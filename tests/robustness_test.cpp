@@ -46,42 +46,64 @@ const std::string kCastlingGame =
 TEST(Robustness, HostileNumbersFilesAndBytesAreBoundedAndReported) {
   const EngineCase cases[] = {
       {"resign score far below the range",
-       Ini("*use_resign 1\n*resign_score -214748365\n"), "new\nst 0\nsd 2\ngo\n",
+       Ini("*use_resign 1\n*resign_score -214748365\n"),
+       "new\nst 0\nsd 2\ngo\n",
        {"\n[quintar] resign_score -214748365 out of range (it must be 1 to 1000), using 1\n",
         "\n[quintar] resign score = -1\n", "\nmove "},
        {"= --"}},
-      {"resign score above the range", Ini("*use_resign 1\n*resign_score 5000\n"),
+      {"resign score above the range",
+       Ini("*use_resign 1\n*resign_score 5000\n"),
        "new\nsd 1\ngo\n",
-       {"using 1000\n", "\n[quintar] resign score = -1000\n"}, {}},
-      {"bishop value near 2^31", Ini("*bishop_value 2147483647\n"), "new\nsd 2\ngo\n",
+       {"using 1000\n", "\n[quintar] resign score = -1000\n"},
+       {}},
+      {"bishop value near 2^31",
+       Ini("*bishop_value 2147483647\n"),
+       "new\nsd 2\ngo\n",
        {"\n[quintar] bishop_value 2147483647 refused (it must be 0 to 2000), keeping 325\n",
         "\nmove "},
        {}},
-      {"rook value near 2^31 in a game", Ini("*rook_value 2147483647\n"), kCastlingGame,
+      {"rook value near 2^31 in a game",
+       Ini("*rook_value 2147483647\n"),
+       kCastlingGame,
        {"\n[quintar] rook_value 2147483647 refused (it must be 0 to 2000), keeping 500\n",
         "\nmove "},
        {}},
       {"king and endgame values out of range",
-       Ini("*king_value 10001\n*queen_value_endgame -1\n*knight_value 2000\n"), "new\nsd 1\ngo\n",
+       Ini("*king_value 10001\n*queen_value_endgame -1\n*knight_value 2000\n"),
+       "new\nsd 1\ngo\n",
        {"\n[quintar] king_value 10001 refused (it must be 0 to 10000), keeping 3200\n",
         "\n[quintar] queen_value_endgame -1 refused (it must be 0 to 2000), keeping 975\n",
         "\n[quintar] knight value = 2000\n"},
        {}},
-      {"largest castling incentive", Ini("*castling_incentive 2147483647\n"), kCastlingGame,
-       {"\n[quintar] castling_incentive 2147483647 refused (it must be -1000 to 1000), keeping 80\n",
+      {"largest castling incentive",
+       Ini("*castling_incentive 2147483647\n"),
+       kCastlingGame,
+       {"\n[quintar] castling_incentive 2147483647 refused (it must be -1000 to 1000), keeping "
+        "80\n",
         "\nmove "},
        {}},
-      {"smallest castling incentive", Ini("*castling_incentive -2147483648\n"), kCastlingGame,
-       {"castling_incentive -2147483648 refused", "\nmove "}, {}},
-      {"level with the smallest moves", nullptr,
-       "new\nforce\ne2e4\nlevel -2147483648 0 0\nsd 1\ngo\n", {"\nmove "}, {}},
-      {"level and st near the top", nullptr,
-       "new\nforce\ne2e4\nsd 2\nlevel 2000000000 0 0\nst 2147483\ngo\n", {"\nmove "}, {}},
-      {"numbers beyond the int range", nullptr,
+      {"smallest castling incentive",
+       Ini("*castling_incentive -2147483648\n"),
+       kCastlingGame,
+       {"castling_incentive -2147483648 refused", "\nmove "},
+       {}},
+      {"level with the smallest moves",
+       nullptr,
+       "new\nforce\ne2e4\nlevel -2147483648 0 0\nsd 1\ngo\n",
+       {"\nmove "},
+       {}},
+      {"level and st near the top",
+       nullptr,
+       "new\nforce\ne2e4\nsd 2\nlevel 2000000000 0 0\nst 2147483\ngo\n",
+       {"\nmove "},
+       {}},
+      {"numbers beyond the int range",
+       nullptr,
        "new\nsd 99999999999\nsd 2\nmemory 99999999999\ntime 99999999999\notim -99999999999\n"
        "level 99999999999 99999999999 99999999999\nping 99999999999\nundo 99999999999\n"
        "st -99999999999\ngo\n",
-       {"\ndepth set to 2147483647\n", "pong 2147483647\n"}, {}},
+       {"\ndepth set to 2147483647\n", "pong 2147483647\n"},
+       {}},
       {"quintar.ini is a FIFO",
        [](const std::string& dir) { ASSERT_EQ(mkfifo((dir + "/quintar.ini").c_str(), 0600), 0); },
        "new\nsd 1\ngo\n",
@@ -91,22 +113,33 @@ TEST(Robustness, HostileNumbersFilesAndBytesAreBoundedAndReported) {
        {"Loading values"}},
       {"quintar.ini is a directory",
        [](const std::string& dir) { ASSERT_EQ(mkdir((dir + "/quintar.ini").c_str(), 0700), 0); },
-       "new\nsd 1\ngo\n", {"quintar.ini could not be read", "\nmove "}, {"Loading values"}},
+       "new\nsd 1\ngo\n",
+       {"quintar.ini could not be read", "\nmove "},
+       {"Loading values"}},
       {"an over-long value, then a good entry",
-       Ini("*pawn_value " + std::string(5000, '7') + "\n*knight_value 500\n"), "new\n",
+       Ini("*pawn_value " + std::string(5000, '7') + "\n*knight_value 500\n"),
+       "new\n",
        {"\n[quintar] pawn_value refused: value longer than 3999 characters\n",
         "\n[quintar] knight value = 500\n"},
        {}},
-      {"a NUL inside an input move", nullptr, std::string("new\nforce\ne2\0e4\nundo\n", 22),
+      {"a NUL inside an input move",
+       nullptr,
+       std::string("new\nforce\ne2\0e4\nundo\n", 22),
        {"Error (NUL byte in input): line ignored\n", "ERROR: no moves to take back\n"},
        {"Undoing"}},
-      {"a2a3 as a first move, more moves, go and a long undo", nullptr,
+      {"a2a3 as a first move, more moves, go and a long undo",
+       nullptr,
        "new\na2a3\nsd 3\ne2e4\nd\ngo\nundo 3\n",
-       {"\nmove ", "Undoing move 3... "}, {"llegal"}},
-      {"sd 0", nullptr, "new\nsd 0\ngo\n",
+       {"\nmove ", "Undoing move 3... "},
+       {"llegal"}},
+      {"sd 0",
+       nullptr,
+       "new\nsd 0\ngo\n",
        {"\ndepth set to 0\n[quintar] depth 0 leaves 0 plies to search: the engine will not move\n"},
        {"\nmove ", "llegal"}},
-      {"sd 256", nullptr, "new\nsd 256\ngo\n",
+      {"sd 256",
+       nullptr,
+       "new\nsd 256\ngo\n",
        {"\ndepth set to 256\n[quintar] depth 256 leaves 0 plies to search: the engine will not "
         "move\n"},
        {"\nmove ", "llegal"}},
@@ -128,8 +161,8 @@ TEST(Robustness, HostileNumbersFilesAndBytesAreBoundedAndReported) {
 // quintar-perft on one FEN and depth: the output and the exit status.
 test::ProcessResult RunPerft(const std::string& fen, const std::string& depth) {
   const std::string dir = test::MakeTempDir();
-  const std::string command = "'" QUINTAR_PERFT_BINARY "' '" + fen + "' " + depth + " > '" + dir +
-                              "/out.txt' 2>&1";
+  const std::string command =
+      "'" QUINTAR_PERFT_BINARY "' '" + fen + "' " + depth + " > '" + dir + "/out.txt' 2>&1";
   const int raw = std::system(command.c_str());
   test::ProcessResult result;
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -171,12 +204,13 @@ TEST(Robustness, ThePerftToolRefusesPositionsNoGameCanReach) {
   for (const FenCase& c : cases) {
     const test::ProcessResult run = RunPerft(c.fen, "1");
     EXPECT_EQ(run.status, 2) << c.fen;
-    EXPECT_EQ(run.output, std::string("quintar-perft: cannot use FEN (") + c.why + "): " + c.fen +
-                              "\n")
+    EXPECT_EQ(run.output,
+              std::string("quintar-perft: cannot use FEN (") + c.why + "): " + c.fen + "\n")
         << c.fen;
   }
   // Positions a game reaches are counted as before, en passant included.
-  const test::ProcessResult ep = RunPerft("rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", "1");
+  const test::ProcessResult ep =
+      RunPerft("rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", "1");
   EXPECT_EQ(ep.status, 0);
   EXPECT_EQ(ep.output, "31\n");
 }

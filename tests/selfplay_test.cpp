@@ -168,7 +168,7 @@ TEST(SelfPlay, TwoEnginesPlayAGameAtDepthThree) {
   EXPECT_NE(ending, "") << "the game did not end";
   std::printf("self-play: %d plies, %s\n", ply, ending.c_str());
   if (std::getenv("SELFPLAY_DUMP")) {
-    for (int p = 0; p < ply; ++p) std::printf("%s%s", moveTextHistory[p], p % 10 == 9 ? "\n" : "|");
+    for (int p = 0; p < ply; ++p) std::printf("%s%s", MoveTextAt(p), p % 10 == 9 ? "\n" : "|");
   }
 }
 

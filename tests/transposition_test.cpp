@@ -168,7 +168,7 @@ TEST(TranspositionTable, EntryBitLayout) {
   startPly = 0x1234;
   const Move castle{kE1, kG1, 0, 0, kindCastleShort};
   TtStore(40, kTtFlagUpper, castle, -16000, 77);
-  const TtEntry& e = transpositionTable[0x155];
+  const TtEntry& e = TtSlot(0x155, 0);
   EXPECT_EQ(e.checkAndInfo, (0x3ABCDu << 9) | (31u << 2) | 2u);
   EXPECT_EQ(e.keyHigh, 0xDEADBEEFu);
   EXPECT_EQ(e.moveAndScore, (32u << 26) | (48u << 20) | (0u << 18) | (2u << 15) | 0u);
@@ -255,7 +255,7 @@ TEST(TranspositionTable, ReplacementByPolicy) {
     EXPECT_EQ(ProbeDepth(&depth), c.secondFound) << c.name;
     UseKey(7, 1, 1111);
     EXPECT_EQ(ProbeDepth(&depth), c.firstFound) << c.name;
-    const TtEntry& a = transpositionTable[7];
+    const TtEntry& a = TtSlot(7, 0);
     EXPECT_EQ(a.keyHigh == 2222u, c.secondInA) << c.name;
   }
 }

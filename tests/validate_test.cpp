@@ -11,6 +11,7 @@
 
 #include "board/hashkeys.h"
 #include "board/makemove.h"
+#include "board/material.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/validate.h"
@@ -46,8 +47,8 @@ TEST(MakeMove, RoundTripWithCaptureBonusAndCastlingIncentive) {
   for (const char* fen : kGameFens) {
     LoadFen(fen);
     BuildEvalTables();
-    captureBonus = 40;
-    castlingIncentive = 80;
+    SetCaptureBonus(40);
+    SetCastlingIncentive(80);
     PositionCheck check{};
     ASSERT_EQ(AdoptPosition(&check), nullptr) << fen;
     const std::string startFen = PositionToFen();

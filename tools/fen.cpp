@@ -10,7 +10,6 @@
 #include "board/hashkeys.h"
 #include "board/makemove.h"
 #include "board/position.h"
-#include "board/validate.h"
 #include "eval/evalparams.h"
 #include "search/movelists.h"
 
@@ -84,7 +83,9 @@ std::string Unreachable() {
   for (int file = 1; file <= 8; ++file) {
     for (int rank : {1, 8}) {
       const Square s = MakeSquare(file, rank);
-      if (board[s] & kPawn) return "a pawn stands on " + SquareName(s) + ", on the first or last rank";
+      if (board[s] & kPawn) {
+        return "a pawn stands on " + SquareName(s) + ", on the first or last rank";
+      }
     }
   }
   const RightHome homes[] = {
@@ -109,8 +110,7 @@ std::string Unreachable() {
     const int epRank = mover == kWhite ? 3 : 6;
     if (RankOf(ep) != epRank) {
       return "en-passant square " + SquareName(ep) + " is not on the " +
-             (epRank == 3 ? "third" : "sixth") + " rank with " + ColorName(sideToMove) +
-             " to move";
+             (epRank == 3 ? "third" : "sixth") + " rank with " + ColorName(sideToMove) + " to move";
     }
     if (board[ep + step] != static_cast<Piece>(kPawn | mover) || board[ep] != kEmpty ||
         board[ep - step] != kEmpty) {
@@ -131,10 +131,7 @@ void PrepareEmptyBoard() {
   BuildCodeTables();
 }
 
-namespace {
-
-// SetupFromFen without the assertion build's adoption of the result.
-bool PlaceFen(const std::string& fen, std::string* problem) {
+bool SetupFromFen(const std::string& fen, std::string* problem) {
   std::istringstream in(fen);
   std::string placement, side, castling = "-", ep = "-";
   if (!(in >> placement >> side)) return Refuse(problem, "no piece placement and side to move");
@@ -190,22 +187,11 @@ bool PlaceFen(const std::string& fen, std::string* problem) {
   return true;
 }
 
-}  // namespace
-
-bool SetupFromFen(const std::string& fen, std::string* problem) {
-  if (!PlaceFen(fen, problem)) return false;
-  QASSERT_POSITION_ADOPTED();
-  return true;
-}
-
-// The position is adopted only once it is known to be reachable: the
-// validator would stop on what Unreachable reports.
 bool SetupGameFen(const std::string& fen, std::string* problem) {
-  if (!PlaceFen(fen, problem)) return false;
+  if (!SetupFromFen(fen, problem)) return false;
   const std::string why = Unreachable();
-  if (!why.empty()) return Refuse(problem, why);
-  QASSERT_POSITION_ADOPTED();
-  return true;
+  if (why.empty()) return true;
+  return Refuse(problem, why);
 }
 
 std::string PositionToFen() {

@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // An empty input still gives a file (one empty line).
-  quintar::fuzz::WriteConfigFile(size == 0 ? std::string("\n")
-                                           : std::string(reinterpret_cast<const char*>(data), size));
+  quintar::fuzz::WriteConfigFile(
+      size == 0 ? std::string("\n") : std::string(reinterpret_cast<const char*>(data), size));
   quintar::fuzz::RunSession(kGame);
   return 0;
 }

@@ -31,8 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const i32 white = materialSum[kWhite], black = materialSum[kBlack];
   PerftCount(2);
   if (ply != 0 || hashHistory[0].low != key.low || hashHistory[0].high != key.high ||
-      materialSum[kWhite] != white || materialSum[kBlack] != black ||
-      PositionToFen() != written) {
+      materialSum[kWhite] != white || materialSum[kBlack] != black || PositionToFen() != written) {
     __builtin_trap();
   }
   fuzz::ResetProcessState();

@@ -130,7 +130,8 @@ extern "C" {
 
 bool __wrap__ZN7quintar10RootSearchEaPNS_4MoveEPs(quintar::i8 depth, quintar::Move* best,
                                                   quintar::i16* score) {
-  if (depth > quintar::fuzz::searchDepthCap) depth = static_cast<quintar::i8>(quintar::fuzz::searchDepthCap);
+  if (depth > quintar::fuzz::searchDepthCap)
+    depth = static_cast<quintar::i8>(quintar::fuzz::searchDepthCap);
   return __real__ZN7quintar10RootSearchEaPNS_4MoveEPs(depth, best, score);
 }
 

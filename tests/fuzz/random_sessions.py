@@ -162,8 +162,12 @@ def worker(args):
     engine, seed, seconds, limit, out = args
     rng = random.Random(seed)
     end = time.time() + seconds
+    report = time.time() + 60
     count, failures = 0, 0
     while time.time() < end:
+        if time.time() >= report:
+            print("seed %d: %d sessions, %d failures" % (seed, count, failures), flush=True)
+            report += 60
         data, config = session(rng), ini(rng)
         problem = run_one(engine, data, config, limit)
         count += 1

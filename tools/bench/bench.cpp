@@ -5,6 +5,7 @@
 //
 //   quintar-bench [DEPTH]     every position to DEPTH instead of its own
 //   quintar-bench --perft     leaf nodes per second of two perft counts
+//   quintar-bench --positions one line per position: name, depth, FEN
 //   quintar-bench --tt-study  the same positions under every table scheme
 #include <chrono>
 #include <cstdint>
@@ -167,8 +168,16 @@ int RunPerftBench() {
   return 0;
 }
 
+// The positions themselves, for tools that set them up in other engines.
+int ListPositions() {
+  for (const BenchPosition& position : kPositions) {
+    std::printf("%s %d %s\n", position.name, position.depth, position.fen);
+  }
+  return 0;
+}
+
 int Usage() {
-  std::printf("usage: quintar-bench [DEPTH | --perft | --tt-study [DEPTH] [options]]\n");
+  std::printf("usage: quintar-bench [DEPTH | --perft | --positions | --tt-study [DEPTH] [options]]\n");
   return 2;
 }
 
@@ -187,6 +196,7 @@ int main(int argc, char** argv) {
   }
   if (argc > 2) return Usage();
   if (argc == 2 && std::strcmp(argv[1], "--perft") == 0) return RunPerftBench();
+  if (argc == 2 && std::strcmp(argv[1], "--positions") == 0) return ListPositions();
   int depth = 0;
   if (argc == 2) {
     char* end = nullptr;

@@ -1,0 +1,135 @@
+// Building blocks shared by the full and the quiescence generators, with
+// the side to move fixed at compile time. Targets are found by stepping
+// over the board: every cell around the 64 real squares holds the border
+// code, which is neither empty nor an enemy piece, so a step off the board
+// ends a line and a jump off the board finds nothing, exactly where the
+// precomputed target lists end.
+#pragma once
+
+#include "board/attacks.h"
+#include "board/geometry.h"
+#include "board/movegen.h"
+#include "board/position.h"
+
+namespace quintar::generation {
+
+// A piece of the side opposite to S: for White's moves an even code that
+// is neither empty nor the border, for Black's an odd code.
+template <Color S>
+constexpr bool IsEnemy(Piece p) {
+  if constexpr (S == kWhite) return p != kEmpty && (p & (kWhiteBit | kBorder)) == 0;
+  else return (p & kWhiteBit) != 0;
+}
+
+template <Color S>
+constexpr int kPawnStep = S == kWhite ? 16 : -16;
+// Row (square / 16) of a side's pawns on their starting and seventh ranks.
+template <Color S>
+constexpr int kPawnStartRow = S == kWhite ? 3 : 8;
+template <Color S>
+constexpr int kPawnSeventhRow = S == kWhite ? 8 : 3;
+
+// Quiet moves and captures along direction d, up to and including the
+// first occupied square when it holds an enemy piece.
+template <Color S>
+inline Move* RayMoves(Square from, int d, Move* out) {
+  int t = from + d;
+  Piece p;
+  while ((p = board[t]) == kEmpty) {
+    out = AddMove(out, from, static_cast<Square>(t), 0, 0, kindQuiet);
+    t += d;
+  }
+  if (IsEnemy<S>(p)) out = AddMove(out, from, static_cast<Square>(t), p, 0, kindCapture);
+  return out;
+}
+
+// The capture at the end of direction d, if the first piece met is an
+// enemy's.
+template <Color S>
+inline Move* RayCapture(Square from, int d, Move* out) {
+  int t = from + d;
+  while (board[t] == kEmpty) t += d;
+  const Piece p = board[t];
+  if (IsEnemy<S>(p)) out = AddMove(out, from, static_cast<Square>(t), p, 0, kindCapture);
+  return out;
+}
+
+// Moves (or, with kCapturesOnly, captures) of a bishop, rook or queen along
+// the directions its pin allows: diagonals first, then straight lines.
+template <Color S, bool kCapturesOnly>
+inline Move* SliderMoves(Square from, Piece piece, Move* out) {
+  const i16 pin = pinDirection[from];
+  if (piece & kDiagonalSliders) {
+    for (const i16 d : diagonalDirections) {
+      if (!PinAllowsLine(pin, d)) continue;
+      out = kCapturesOnly ? RayCapture<S>(from, d, out) : RayMoves<S>(from, d, out);
+    }
+  }
+  if (piece & kStraightSliders) {
+    for (const i16 d : straightDirections) {
+      if (!PinAllowsLine(pin, d)) continue;
+      out = kCapturesOnly ? RayCapture<S>(from, d, out) : RayMoves<S>(from, d, out);
+    }
+  }
+  return out;
+}
+
+// Knight jumps in the order of knightOffsets; a pinned knight has none.
+template <Color S, bool kCapturesOnly>
+inline Move* KnightMoves(Square from, Move* out) {
+  if (pinDirection[from] != 0) return out;
+  for (const i16 jump : knightOffsets) {
+    const Square t = static_cast<Square>(from + jump);
+    const Piece p = board[t];
+    if (p == kEmpty) {
+      if (!kCapturesOnly) out = AddMove(out, from, t, 0, 0, kindQuiet);
+    } else if (IsEnemy<S>(p)) {
+      out = AddMove(out, from, t, p, 0, kindCapture);
+    }
+  }
+  return out;
+}
+
+// Captures of a pawn on `from` with pin line `pin`, `ep` the en-passant
+// square of this ply: en passant (when legal), promotion captures from the
+// seventh rank, ordinary captures, in capture-direction order.
+template <Color S>
+inline Move* PawnCaptures(Square from, i16 pin, Square ep, Move* out) {
+  for (const i16 d : pawnCaptureDirections[S]) {
+    if (!PinAllowsLine(pin, d)) continue;
+    const Square t = static_cast<Square>(from + d);
+    const Piece p = board[t];
+    if (t == ep) {
+      if (EnPassantIsLegal(from, t)) {
+        const Square victim = static_cast<Square>(t - kPawnStep<S>);
+        out = AddMove(out, from, t, board[victim], 0, kindEnPassant | kindCapture);
+      }
+    } else if (IsEnemy<S>(p)) {
+      if ((from >> 4) == kPawnSeventhRow<S>) {
+        out = AddPromotions(out, S, from, t, p, kindPromotion | kindCapture);
+      } else {
+        out = AddMove(out, from, t, p, 0, kindCapture);
+      }
+    }
+  }
+  return out;
+}
+
+// Steps along the file when the pin allows: with kCapturesOnly only the
+// promotions from the seventh rank, otherwise the single step (promoting on
+// the seventh rank) and the double step from the starting rank.
+template <Color S, bool kCapturesOnly>
+inline Move* PawnSteps(Square from, i16 pin, Move* out) {
+  if (!PinAllowsLine(pin, 16)) return out;
+  const int row = from >> 4;
+  if (kCapturesOnly && row != kPawnSeventhRow<S>) return out;
+  const Square t1 = static_cast<Square>(from + kPawnStep<S>);
+  if (board[t1] != kEmpty) return out;
+  if (row == kPawnSeventhRow<S>) return AddPromotions(out, S, from, t1, 0, kindPromotion);
+  out = AddMove(out, from, t1, 0, 0, kindQuiet);
+  const Square t2 = static_cast<Square>(t1 + kPawnStep<S>);
+  if (row == kPawnStartRow<S> && board[t2] == kEmpty) out = AddMove(out, from, t2, 0, 0, kindDoubleStep);
+  return out;
+}
+
+}  // namespace quintar::generation
