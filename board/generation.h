@@ -132,4 +132,30 @@ inline Move* PawnSteps(Square from, i16 pin, Move* out) {
   return out;
 }
 
+// The moves of every piece of side S out of check, in piece-list order:
+// with kCapturesOnly the captures and step promotions. The king's moves come
+// from `kingMoves(square, out)`, since the full and the capture generators
+// test king steps differently.
+template <Color S, bool kCapturesOnly, typename KingMoves>
+inline Move* PieceListMoves(Move* out, KingMoves kingMoves) {
+  const Square ep = epSquareHistory[ply];
+  const PieceEntry* entry = pieceList[S];
+  for (const PieceEntry* end = entry + pieceCount[S]; entry != end; ++entry) {
+    const Square from = entry->square;
+    const Piece piece = entry->piece;
+    if (piece & kPawn) {
+      const i16 pin = pinDirection[from];
+      out = PawnSteps<S, kCapturesOnly>(from, pin, out);
+      out = PawnCaptures<S>(from, pin, ep, out);
+    } else if (piece & kKnight) {
+      out = KnightMoves<S, kCapturesOnly>(from, out);
+    } else if (piece & kKing) {
+      out = kingMoves(from, out);
+    } else {
+      out = SliderMoves<S, kCapturesOnly>(from, piece, out);
+    }
+  }
+  return out;
+}
+
 }  // namespace quintar::generation

@@ -26,25 +26,8 @@ namespace {
 // The moves of every piece of side S out of check, in piece-list order.
 template <Color S>
 Move* PieceListMoves(Move* out) {
-  using namespace generation;
-  const Square ep = epSquareHistory[ply];
-  const PieceEntry* entry = pieceList[S];
-  for (const PieceEntry* end = entry + pieceCount[S]; entry != end; ++entry) {
-    const Square from = entry->square;
-    const Piece piece = entry->piece;
-    if (piece & kPawn) {
-      const i16 pin = pinDirection[from];
-      out = PawnSteps<S, false>(from, pin, out);
-      out = PawnCaptures<S>(from, pin, ep, out);
-    } else if (piece & kKnight) {
-      out = KnightMoves<S, false>(from, out);
-    } else if (piece & kKing) {
-      out = GenerateKingMoves(from, out);
-    } else {
-      out = SliderMoves<S, false>(from, piece, out);
-    }
-  }
-  return out;
+  return generation::PieceListMoves<S, false>(
+      out, [](Square king, Move* kingOut) { return GenerateKingMoves(king, kingOut); });
 }
 
 }  // namespace

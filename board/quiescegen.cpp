@@ -35,25 +35,8 @@ Move* GenerateKingCaptures(Square king, Color s, Move* out) {
 // piece-list order.
 template <Color S>
 Move* PieceListCaptures(Move* out) {
-  using namespace generation;
-  const Square ep = epSquareHistory[ply];
-  const PieceEntry* entry = pieceList[S];
-  for (const PieceEntry* end = entry + pieceCount[S]; entry != end; ++entry) {
-    const Square from = entry->square;
-    const Piece piece = entry->piece;
-    if (piece & kPawn) {
-      const i16 pin = pinDirection[from];
-      out = PawnSteps<S, true>(from, pin, out);
-      out = PawnCaptures<S>(from, pin, ep, out);
-    } else if (piece & kKnight) {
-      out = KnightMoves<S, true>(from, out);
-    } else if (piece & kKing) {
-      out = GenerateKingCaptures(from, S, out);
-    } else {
-      out = SliderMoves<S, true>(from, piece, out);
-    }
-  }
-  return out;
+  return generation::PieceListMoves<S, true>(
+      out, [](Square king, Move* kingOut) { return GenerateKingCaptures(king, S, kingOut); });
 }
 
 }  // namespace
