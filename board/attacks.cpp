@@ -136,7 +136,8 @@ void FindChecksAndPins() {
     const int offset = kLineBias + enemy.square - k;
     if (kLines.attackers[offset] & enemy.piece & kKnight) addCheck(offset, enemy.square, 0);
   }
-  for (int i = 0; i < checkCount; ++i) RecordChecker(&n, pieceChecks[i].square, pieceChecks[i].direction);
+  for (int i = 0; i < checkCount; ++i)
+    RecordChecker(&n, pieceChecks[i].square, pieceChecks[i].direction);
 
   const Piece enemyPawn = static_cast<Piece>(o | kPawn);
   for (int j = 0; j < 2; ++j) {

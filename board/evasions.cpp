@@ -41,7 +41,8 @@ Move* KnightsOnto(Square target, u8 captured, u8 kind, Move* out) {
   const Piece knight = static_cast<Piece>(sideToMove | kKnight);
   for (int j = 0; j < 8 && knightTargets[target][j]; ++j) {
     const Square g = knightTargets[target][j];
-    if (board[g] == knight && pinDirection[g] == 0) out = AddMove(out, g, target, captured, 0, kind);
+    if (board[g] == knight && pinDirection[g] == 0)
+      out = AddMove(out, g, target, captured, 0, kind);
   }
   return out;
 }

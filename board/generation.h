@@ -128,7 +128,8 @@ inline Move* PawnSteps(Square from, i16 pin, Move* out) {
   if (row == kPawnSeventhRow<S>) return AddPromotions(out, S, from, t1, 0, kindPromotion);
   out = AddMove(out, from, t1, 0, 0, kindQuiet);
   const Square t2 = static_cast<Square>(t1 + kPawnStep<S>);
-  if (row == kPawnStartRow<S> && board[t2] == kEmpty) out = AddMove(out, from, t2, 0, 0, kindDoubleStep);
+  if (row == kPawnStartRow<S> && board[t2] == kEmpty)
+    out = AddMove(out, from, t2, 0, 0, kindDoubleStep);
   return out;
 }
 

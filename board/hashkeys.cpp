@@ -44,8 +44,8 @@ void DrawKey(HashKey* key) {
 
 // The twelve piece tables of one square in draw (and check) order.
 HashKey* PieceKeys(int i, int square) {
-  HashKey(*tables[6])[kSquareSlots] = {pawnHashTable,  knightHashTable, bishopHashTable,
-                              rookHashTable,  queenHashTable,  kingHashTable};
+  HashKey(*tables[6])[kSquareSlots] = {pawnHashTable, knightHashTable, bishopHashTable,
+                                       rookHashTable, queenHashTable,  kingHashTable};
   const Color color = (i & 1) ? kBlack : kWhite;
   return &tables[i / 2][color][square];
 }

@@ -6,8 +6,8 @@
 
 #include "board/geometry.h"
 #include "board/hashkeys.h"
-#include "board/position.h"
 #include "board/material.h"
+#include "board/position.h"
 #include "board/validate.h"
 
 namespace quintar {
@@ -29,18 +29,20 @@ inline void AddPst(Color c, int delta) { pstSum[c] = static_cast<i16>(pstSum[c] 
 // bits in); a code without a type bit goes to them for their error line.
 constexpr Piece kTypeBits = kPawn | kKnight | kBishop | kRook | kQueen | kKing;
 
-inline int TypeIndex(Piece piece) { return std::countr_zero(static_cast<unsigned>(piece & kTypeBits)) - 1; }
+inline int TypeIndex(Piece piece) {
+  return std::countr_zero(static_cast<unsigned>(piece & kTypeBits)) - 1;
+}
 
 inline const i16* EvalTableOf(Piece piece, Color c) {
-  static i16 (*const kTables[6])[153] = {pawnEvalTable,  knightEvalTable, bishopEvalTable,
-                                         rookEvalTable,  queenEvalTable,  kingEvalTable};
+  static i16(*const kTables[6])[153] = {pawnEvalTable, knightEvalTable, bishopEvalTable,
+                                        rookEvalTable, queenEvalTable,  kingEvalTable};
   if ((piece & kTypeBits) == 0) return GetEvalTable(piece, c);
   return kTables[TypeIndex(piece)][c];
 }
 
 inline const HashKey* KeysOf(Piece piece, Color c) {
-  static HashKey (*const kTables[6])[153] = {pawnHashTable,  knightHashTable, bishopHashTable,
-                                             rookHashTable,  queenHashTable,  kingHashTable};
+  static HashKey(*const kTables[6])[153] = {pawnHashTable, knightHashTable, bishopHashTable,
+                                            rookHashTable, queenHashTable,  kingHashTable};
   if ((piece & kTypeBits) == 0) return GetHashTable(piece, c);
   return kTables[TypeIndex(piece)][c];
 }
@@ -215,10 +217,14 @@ HashKey MakeMove(const Move& move) {
 
   // Rights lost by a move from or to a rook corner.
   if (rights) {
-    if (from == kH1 || to == kH1) ClearRight(&rights, kWhiteShortRight, &k, castlingHashTable[kWhite][0]);
-    if (from == kA1 || to == kA1) ClearRight(&rights, kWhiteLongRight, &k, castlingHashTable[kWhite][1]);
-    if (from == kH8 || to == kH8) ClearRight(&rights, kBlackShortRight, &k, castlingHashTable[kBlack][0]);
-    if (from == kA8 || to == kA8) ClearRight(&rights, kBlackLongRight, &k, castlingHashTable[kBlack][1]);
+    if (from == kH1 || to == kH1)
+      ClearRight(&rights, kWhiteShortRight, &k, castlingHashTable[kWhite][0]);
+    if (from == kA1 || to == kA1)
+      ClearRight(&rights, kWhiteLongRight, &k, castlingHashTable[kWhite][1]);
+    if (from == kH8 || to == kH8)
+      ClearRight(&rights, kBlackShortRight, &k, castlingHashTable[kBlack][0]);
+    if (from == kA8 || to == kA8)
+      ClearRight(&rights, kBlackLongRight, &k, castlingHashTable[kBlack][1]);
   }
   if (piece & kKing) {
     kingSquare[m] = to;

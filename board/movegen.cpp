@@ -102,8 +102,10 @@ Move* GenerateKingMoves(Square king, Move* out) {
   }
   if (timesInCheck == 0) {
     const Square home = s == kWhite ? kE1 : kE8;
-    if (CastlingAllowed(s, false)) out = AddMove(out, home, s == kWhite ? kG1 : kG8, 0, 0, kindCastleShort);
-    if (CastlingAllowed(s, true)) out = AddMove(out, home, s == kWhite ? kC1 : kC8, 0, 0, kindCastleLong);
+    if (CastlingAllowed(s, false))
+      out = AddMove(out, home, s == kWhite ? kG1 : kG8, 0, 0, kindCastleShort);
+    if (CastlingAllowed(s, true))
+      out = AddMove(out, home, s == kWhite ? kC1 : kC8, 0, 0, kindCastleLong);
   }
   board[kingSquare[s]] = static_cast<Piece>(s | kKing);
   return out;

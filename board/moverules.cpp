@@ -149,10 +149,12 @@ bool HasKingMove(Square square) {
   // A step off the board meets a border cell, which the step rule refuses.
   bool found = false;
   for (int i = 0; i < 4 && !found; ++i) {
-    found = KingStepAllowed(m, static_cast<Square>(square + straightDirections[i]), straightDirections[i]);
+    found = KingStepAllowed(m, static_cast<Square>(square + straightDirections[i]),
+                            straightDirections[i]);
   }
   for (int i = 0; i < 4 && !found; ++i) {
-    found = KingStepAllowed(m, static_cast<Square>(square + diagonalDirections[i]), diagonalDirections[i]);
+    found = KingStepAllowed(m, static_cast<Square>(square + diagonalDirections[i]),
+                            diagonalDirections[i]);
   }
   if (!found && timesInCheck == 0) found = CastlingAllowed(m, false) || CastlingAllowed(m, true);
 

@@ -60,7 +60,9 @@ inline Square FirstOccupiedOnRay(const Square* ray) {
 }
 
 // The seventh rank of a side's pawns (promotion by the next step).
-constexpr bool PawnOnSeventhRank(Color side, Square s) { return (s >> 4) == (side == kWhite ? 8 : 3); }
+constexpr bool PawnOnSeventhRank(Color side, Square s) {
+  return (s >> 4) == (side == kWhite ? 8 : 3);
+}
 
 // Puts every global of this file back to its value at process start (all
 // cells and stacks zero, White to move, the engine playing Black).

@@ -91,11 +91,11 @@ struct HashKey {
 };
 
 // Score constants (side to move's point of view, signed 16-bit).
-constexpr i16 kInfinity = 16000;        // open window bound, stopped search
+constexpr i16 kInfinity = 16000;          // open window bound, stopped search
 constexpr i16 kInCheckSentinel = -16000;  // evaluation in check with a move left
-constexpr i16 kMateValue = 10000;       // mate at distance d scores d - 10000
-constexpr i16 kHopelessScore = -9900;   // at or below: the position is lost
-constexpr i16 kTtScoreBias = 16000;     // stored score bias in the table
+constexpr i16 kMateValue = 10000;         // mate at distance d scores d - 10000
+constexpr i16 kHopelessScore = -9900;     // at or below: the position is lost
+constexpr i16 kTtScoreBias = 16000;       // stored score bias in the table
 // A score the engine's turn reads as mate: at or below -kAnnouncedMate the
 // engine is mated; exactly kAnnouncedMate it announces its own mate.
 constexpr i16 kAnnouncedMate = 9999;

@@ -40,14 +40,14 @@ constexpr int kAcceptDrawScore = -300;
 constexpr const char* kNonMoveCharacters = "ijklmopstuvwxyz90";
 
 constexpr const char* kFeatureLines[] = {
-    "feature colors=1\n",       "feature myname=\"Quintar %s by T.Kestrel\"\n",
-    "feature time=1\n",         "feature pause=0\n",
-    "feature sigint=0\n",       "feature sigterm=0\n",
-    "feature reuse=0\n",        "feature draw=1\n",
-    "feature random=0\n",       "feature variants=\"normal\"\n",
-    "feature setboard=0\n",     "feature ping=0\n",
-    "feature ics=1\n",          "feature memory=1\n",
-    "feature name=1\n",         "feature analyze=1\n",
+    "feature colors=1\n",   "feature myname=\"Quintar %s by T.Kestrel\"\n",
+    "feature time=1\n",     "feature pause=0\n",
+    "feature sigint=0\n",   "feature sigterm=0\n",
+    "feature reuse=0\n",    "feature draw=1\n",
+    "feature random=0\n",   "feature variants=\"normal\"\n",
+    "feature setboard=0\n", "feature ping=0\n",
+    "feature ics=1\n",      "feature memory=1\n",
+    "feature name=1\n",     "feature analyze=1\n",
     "feature done=1\n",
 };
 

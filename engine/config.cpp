@@ -23,9 +23,7 @@ namespace quintar {
 
 int lastUseResignValue = 0;
 
-void ResetConfigState() {
-  lastUseResignValue = 0;
-}
+void ResetConfigState() { lastUseResignValue = 0; }
 
 namespace {
 
@@ -116,8 +114,8 @@ void ApplyOnFlag(int v, int* flag, const char* message) {
 // `current` and a line naming the key says so. True when it is taken.
 bool InRange(const char* key, int v, int lowest, int highest, int current) {
   if (v >= lowest && v <= highest) return true;
-  Print("\n[quintar] %s %d refused (it must be %d to %d), keeping %d\n", key, v, lowest,
-              highest, current);
+  Print("\n[quintar] %s %d refused (it must be %d to %d), keeping %d\n", key, v, lowest, highest,
+        current);
   return false;
 }
 
@@ -125,7 +123,9 @@ bool InRange(const char* key, int v, int lowest, int highest, int current) {
 // piece type.
 void ApplyMaterialValue(const char* key, int v, Piece type, int endgame, const char* format) {
   const int lowest = type == kPawn ? kMinPawnValue : type == kKing ? kMinKingValue : kMinPieceValue;
-  const int highest = type == kPawn ? kMaxPawnValue : type == kKing ? kMaxKingValue : kMaxPieceValue;
+  const int highest = type == kPawn   ? kMaxPawnValue
+                      : type == kKing ? kMaxKingValue
+                                      : kMaxPieceValue;
   if (!InRange(key, v, lowest, highest, MaterialSetting(type, endgame))) return;
   SetMaterialSetting(type, endgame, v);
   if (v != 0) Print(format, v);
@@ -139,7 +139,7 @@ void ApplyResignScore(int v) {
   if (kept > kMaxResignScoreValue) kept = kMaxResignScoreValue;
   if (kept != v) {
     Print("\n[quintar] resign_score %d out of range (it must be %d to %d), using %d\n", v,
-                kMinResignScoreValue, kMaxResignScoreValue, kept);
+          kMinResignScoreValue, kMaxResignScoreValue, kept);
   }
   resignScore = 10 * kept;
   Print("\n[quintar] resign score = -%d", kept);
@@ -266,9 +266,10 @@ void ReadConfigFile(const char* name) {
     return;
   }
   if (file == nullptr) {
-    Print("\n%s could not be read (not a readable regular file) - setting internal "
-                "default values.\n\n",
-                name);
+    Print(
+        "\n%s could not be read (not a readable regular file) - setting internal "
+        "default values.\n\n",
+        name);
     return;
   }
   Print("\n%s found. Loading values....   \n\n", name);
@@ -285,8 +286,7 @@ void ReadConfigFile(const char* name) {
     if (keyRead == WordRead::kTooLong) {
       Print("\n[quintar] entry refused: key longer than %d characters\n", kMaxKeyLength);
     } else if (valueRead == WordRead::kTooLong) {
-      Print("\n[quintar] %s refused: value longer than %d characters\n", key,
-                  kMaxValueLength);
+      Print("\n[quintar] %s refused: value longer than %d characters\n", key, kMaxValueLength);
     } else {
       ApplyConfigKey(key, value);
     }

@@ -61,8 +61,7 @@ bool Resigns(i16 score) {
   if (score < -resignScore && resignCounter < resignCount) {
     Print("[quintar] score is %d | concede score is -%d\n", score, resignScore);
     if (icsMode) {
-      Print("tellics whisper [quintar] score is %d | concede score is -%d\n", score,
-                  resignScore);
+      Print("tellics whisper [quintar] score is %d | concede score is -%d\n", score, resignScore);
     }
     resignCounter += 1;
     if (resignCounter == resignCount) {

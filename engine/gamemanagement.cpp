@@ -98,9 +98,7 @@ void PlacePieceText(const char* text) {
   switch (std::tolower(static_cast<unsigned char>(text[0]))) {
     case 'w': color = kWhite; break;
     case 'b': color = kBlack; break;
-    default:
-      Print("ERROR: Unknown color in piece '%s'\n", text);
-      return;
+    default: Print("ERROR: Unknown color in piece '%s'\n", text); return;
   }
   const std::size_t length = std::strlen(text);
   Piece type = kPawn;

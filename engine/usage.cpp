@@ -54,7 +54,7 @@ void PrintUsage() {
   Print("game; without it the built-in defaults hold.\n");
   if (!installed.empty()) {
     Print("The installed copy, with every key and its default: %s/quintar.ini\n",
-                installed.c_str());
+          installed.c_str());
   }
   Print("\nIn xboard: choose Quintar in Engine > Load Engine, or start\n");
   Print("  xboard -fcp quintar -fd %s\n", folder);

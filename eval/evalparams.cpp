@@ -1,16 +1,16 @@
 #include "eval/evalparams.h"
 
-#include <initializer_list>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "board/position.h"
 #include "board/validate.h"
 
 namespace quintar {
 
-int pawnValueSetting, knightValueSetting, bishopValueSetting, rookValueSetting,
-    queenValueSetting, kingValueSetting;
+int pawnValueSetting, knightValueSetting, bishopValueSetting, rookValueSetting, queenValueSetting,
+    kingValueSetting;
 int pawnValueEndgameSetting, knightValueEndgameSetting, bishopValueEndgameSetting,
     rookValueEndgameSetting, queenValueEndgameSetting, kingValueEndgameSetting;
 
@@ -328,16 +328,20 @@ void ScalePieceSquareSources(int passes) {
 // draw flags, then material values and one scaling pass.
 void PrepareEvaluation() {
   const MaterialCounts n = CountMaterial();
-  const int w = n.pawns[kWhite] + n.knights[kWhite] + n.bishops[kWhite] + n.rooks[kWhite] + n.queens[kWhite];
-  const int b = n.pawns[kBlack] + n.knights[kBlack] + n.bishops[kBlack] + n.rooks[kBlack] + n.queens[kBlack];
+  const int w =
+      n.pawns[kWhite] + n.knights[kWhite] + n.bishops[kWhite] + n.rooks[kWhite] + n.queens[kWhite];
+  const int b =
+      n.pawns[kBlack] + n.knights[kBlack] + n.bishops[kBlack] + n.rooks[kBlack] + n.queens[kBlack];
   const int total = w + b;
   const int pawns = n.pawns[kWhite] + n.pawns[kBlack];
 
   if (w == 0) whiteBareKing = 1;
-  if (n.knights[kWhite] + n.bishops[kWhite] + n.rooks[kWhite] + n.queens[kWhite] == 0 && n.pawns[kWhite] > 0)
+  if (n.knights[kWhite] + n.bishops[kWhite] + n.rooks[kWhite] + n.queens[kWhite] == 0 &&
+      n.pawns[kWhite] > 0)
     whitePawnsOnly = 1;
   if (b == 0) blackBareKing = 1;
-  if (n.knights[kBlack] + n.bishops[kBlack] + n.rooks[kBlack] + n.queens[kBlack] == 0 && n.pawns[kBlack] > 0)
+  if (n.knights[kBlack] + n.bishops[kBlack] + n.rooks[kBlack] + n.queens[kBlack] == 0 &&
+      n.pawns[kBlack] > 0)
     blackPawnsOnly = 1;
 
   if (pawnValuesDoubled == 0 && pawns == 1) {
@@ -365,7 +369,9 @@ void PrepareEvaluation() {
   SetCaptureBonus(kSearchCaptureBonus);
 
   if (insufDrawEnabled && endgameFlag) {
-    if (total == 0 || (total == 1 && n.bishops[kWhite] + n.bishops[kBlack] + n.knights[kWhite] + n.knights[kBlack] == 1))
+    if (total == 0 ||
+        (total == 1 &&
+         n.bishops[kWhite] + n.bishops[kBlack] + n.knights[kWhite] + n.knights[kBlack] == 1))
       insufficientMaterial = 1;
   }
 
@@ -392,7 +398,8 @@ void BuildEvalTables() {
       const Square sq = static_cast<Square>(s);
       if (endgameFlag) {
         SetWorkingValue(kPawn, kWhite, sq, static_cast<i16>(whitePawnEndgameSource[s] + 6 * rank));
-        SetWorkingValue(kPawn, kBlack, sq, static_cast<i16>(blackPawnEndgameSource[s] + 54 - 6 * rank));
+        SetWorkingValue(kPawn, kBlack, sq,
+                        static_cast<i16>(blackPawnEndgameSource[s] + 54 - 6 * rank));
       } else {
         SetWorkingValue(kPawn, kWhite, sq, static_cast<i16>(whitePawnSource[s] + 54 - 6 * rank));
         SetWorkingValue(kPawn, kBlack, sq, static_cast<i16>(blackPawnSource[s] + 6 * rank));

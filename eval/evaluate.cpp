@@ -30,14 +30,10 @@ bool EvaluateWithoutBound(u16 rootPly, i16* score) {
 
 i16 PullTowardBound(i16 score, const ScoreBound& bound) {
   switch (bound.flag) {
-    case kTtFlagExact:
-      return bound.score;
-    case kTtFlagUpper:
-      return score < bound.score ? score : bound.score;
-    case kTtFlagLower:
-      return score > bound.score ? score : bound.score;
-    default:
-      return score;
+    case kTtFlagExact: return bound.score;
+    case kTtFlagUpper: return score < bound.score ? score : bound.score;
+    case kTtFlagLower: return score > bound.score ? score : bound.score;
+    default: return score;
   }
 }
 

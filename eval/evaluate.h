@@ -30,5 +30,4 @@ i16 PullTowardBound(i16 score, const ScoreBound& bound);
 // Material plus piece-square sums of the side to move minus the opponent's.
 i16 StaticBalance();
 
-
 }  // namespace quintar

@@ -18,7 +18,8 @@ constexpr int kPathChunk = 1024;
 blockpool::FreeEntry* freePathNodes = nullptr;
 
 MoveNode* TakePathNode() {
-  if (!blockpool::kReuseBlocks) return static_cast<MoveNode*>(blockpool::Allocate(sizeof(MoveNode)));
+  if (!blockpool::kReuseBlocks)
+    return static_cast<MoveNode*>(blockpool::Allocate(sizeof(MoveNode)));
   if (freePathNodes == nullptr) {
     auto* chunk = static_cast<MoveNode*>(blockpool::Allocate(sizeof(MoveNode) * kPathChunk));
     for (int i = kPathChunk - 1; i >= 0; --i) blockpool::Push(&freePathNodes, &chunk[i]);

@@ -84,7 +84,8 @@ namespace {
 inline u32 StaticOrderKey(const Move& m, Square last) {
   const u32 mover = 0x7F - (board[m.from] & 0x7F);
   if (m.to == last) return 1u << 20 | mover;
-  return static_cast<u32>(m.promotion & 0x3F) << 14 | static_cast<u32>(m.captured & 0x7F) << 7 | mover;
+  return static_cast<u32>(m.promotion & 0x3F) << 14 | static_cast<u32>(m.captured & 0x7F) << 7 |
+         mover;
 }
 
 // The full comparison value of an entry: its static number above the
@@ -126,7 +127,8 @@ void BuildKeyedHeap(const Move* list, int n, HeapEntry* heap) {
   for (int i = 0; i < n; ++i) {
     const Move& m = list[i];
     const u32 historySlot = static_cast<u32>(m.from) * 153 + m.to;
-    heap[i] = static_cast<HeapEntry>(StaticOrderKey(m, last)) << 32 | historySlot << 8 | static_cast<u32>(i);
+    heap[i] = static_cast<HeapEntry>(StaticOrderKey(m, last)) << 32 | historySlot << 8 |
+              static_cast<u32>(i);
   }
   for (int k = n / 2 - 1; k >= 1; --k) SiftKeyedHeap(heap, k, n - 1);
 }

@@ -16,7 +16,6 @@ constexpr i8 kTtProbeHere = -2;
 i16 StandPat(i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree);
 
 // Captures-and-promotions search (all evasions in check) from a stand pat.
-i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFlag,
-            u32 ttSubtree);
+i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree);
 
 }  // namespace quintar

@@ -137,7 +137,7 @@ bool RootSearch(i8 depth, Move* best, i16* score) {
   }
   if (transpo == 1 && showHashStats) {
     Print("[%lu positions remaining in transposition table]\n",
-                static_cast<unsigned long>(TtFilledCount()));
+          static_cast<unsigned long>(TtFilledCount()));
   }
 
   // 12-15. Fresh history, working tables, the root moves.

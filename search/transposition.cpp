@@ -89,9 +89,12 @@ void UnpackEntry(const TtEntry& entry, TtResult* result) {
   move.from = index64ToSquare[(packed >> kFromShift) & kSquareIndexMask];
   move.to = index64ToSquare[(packed >> kToShift) & kSquareIndexMask];
   move.kind = indexToKind[(packed >> kKindShift) & kKindIndexMask];
-  move.promotion = (move.kind & kindPromotion)
-                       ? static_cast<u8>(indexToPromotionType[(packed >> kPromotionShift) & kPromotionIndexMask] | sideToMove)
-                       : 0;
+  move.promotion =
+      (move.kind & kindPromotion)
+          ? static_cast<u8>(
+                indexToPromotionType[(packed >> kPromotionShift) & kPromotionIndexMask] |
+                sideToMove)
+          : 0;
   if (move.kind & kindCapture) {
     move.captured =
         (move.kind & kindEnPassant) ? static_cast<u8>((!sideToMove) | kPawn) : board[move.to];
@@ -179,7 +182,7 @@ void InitTranspositionTable() {
   if (bits < 1 || bits > kMaxTtBits) AllocationFailure();
   const unsigned long entries = 1UL << bits;
   Print("Initializing transposition table (%lu entries * %d)", entries,
-              static_cast<int>(sizeof(TtEntry)));
+        static_cast<int>(sizeof(TtEntry)));
   Print(" --> %lu bytes", entries * static_cast<unsigned long>(sizeof(TtEntry)));
   std::fflush(stdout);
   nrTtBits = static_cast<u8>(bits);
@@ -283,16 +286,10 @@ void TtStore(int depth, u8 flag, const Move& move, i16 score, u32 subtree) {
     TtEntry& second = TtSlot(index, 1);
     bool takeFirst = false;
     switch (Keepmethod) {
-      case kKeepDeep:
-        takeFirst = !(StoredDepth(first) > newDepth);
-        break;
+      case kKeepDeep: takeFirst = !(StoredDepth(first) > newDepth); break;
       case kKeepBig1:
-      case kKeepBigAll:
-        takeFirst = !(subtree < first.subtreeNodes);
-        break;
-      default:
-        takeFirst = false;
-        break;  // New, Old: A keeps its first owner
+      case kKeepBigAll: takeFirst = !(subtree < first.subtreeNodes); break;
+      default: takeFirst = false; break;  // New, Old: A keeps its first owner
     }
     if (takeFirst) {
       second = first;
@@ -308,9 +305,7 @@ void TtStore(int depth, u8 flag, const Move& move, i16 score, u32 subtree) {
     return;
   }
   switch (Keepmethod) {
-    case kKeepNew:
-      first = entry;
-      break;
+    case kKeepNew: first = entry; break;
     case kKeepDeep:
       if (!(newDepth < StoredDepth(first))) first = entry;
       break;
@@ -318,8 +313,7 @@ void TtStore(int depth, u8 flag, const Move& move, i16 score, u32 subtree) {
     case kKeepBigAll:
       if (!(subtree < first.subtreeNodes)) first = entry;
       break;
-    default:
-      break;  // Old: the slot keeps what it holds
+    default: break;  // Old: the slot keeps what it holds
   }
 }
 

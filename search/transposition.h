@@ -35,7 +35,7 @@ struct HashSize {
   int megabytes;
   int bits;
 };
-constexpr HashSize kHashSizes[] = {{3, 16},  {6, 17},  {12, 18},  {22, 20},
+constexpr HashSize kHashSizes[] = {{3, 16},  {6, 17},  {12, 18}, {22, 20},
                                    {32, 19}, {82, 22}, {164, 23}};
 
 constexpr u8 kKeepNew = 0;

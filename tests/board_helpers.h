@@ -69,7 +69,8 @@ inline HashKey RecomputeKey(bool setupBlackToMove) {
   if (rights & kWhiteLongRight) XorKeyInto(&key, castlingHashTable[kWhite][1]);
   if (rights & kBlackShortRight) XorKeyInto(&key, castlingHashTable[kBlack][0]);
   if (rights & kBlackLongRight) XorKeyInto(&key, castlingHashTable[kBlack][1]);
-  if (epSquareHistory[ply] != kNoEpSquare) XorKeyInto(&key, enPassantHashTable[FileOf(epSquareHistory[ply])]);
+  if (epSquareHistory[ply] != kNoEpSquare)
+    XorKeyInto(&key, enPassantHashTable[FileOf(epSquareHistory[ply])]);
   if ((ply + (setupBlackToMove ? 1 : 0)) % 2 == 1) XorKeyInto(&key, movedHash);
   return key;
 }

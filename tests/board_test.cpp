@@ -73,8 +73,8 @@ TEST(HashKeys, FilledKeysAreNonZeroAndUnique) {
   keySeedOverride = test::kTestKeySeed;
   FillHashKeys();
   std::vector<u64> all;
-  for (const HashKey (*table)[153] :
-       {pawnHashTable, knightHashTable, bishopHashTable, rookHashTable, queenHashTable, kingHashTable}) {
+  for (const HashKey(*table)[153] : {pawnHashTable, knightHashTable, bishopHashTable, rookHashTable,
+                                     queenHashTable, kingHashTable}) {
     for (Color c : {kBlack, kWhite}) {
       for (int rank = 1; rank <= 8; ++rank) {
         for (int file = 1; file <= 8; ++file) {
@@ -139,8 +139,12 @@ TEST(Position, EngineStartPositionKeepsTheListOrder) {
   const char* order = "NNBBRRQKPPPPPPPP";
   for (int i = 0; i < 16; ++i) {
     const Piece p = pieceList[kWhite][i].piece;
-    const char letter = (p & kPawn) ? 'P' : (p & kKnight) ? 'N' : (p & kBishop) ? 'B'
-                      : (p & kRook) ? 'R' : (p & kQueen) ? 'Q' : 'K';
+    const char letter = (p & kPawn)     ? 'P'
+                        : (p & kKnight) ? 'N'
+                        : (p & kBishop) ? 'B'
+                        : (p & kRook)   ? 'R'
+                        : (p & kQueen)  ? 'Q'
+                                        : 'K';
     EXPECT_EQ(letter, order[i]) << i;
   }
   EXPECT_EQ(pieceList[kWhite][7].square, kE1);
@@ -186,7 +190,8 @@ TEST(MakeMove, CastlingRightsFollowKingsAndRookCorners) {
   MakeMove(FindMove("f1e1"));  // a second king move clears nothing more
   EXPECT_EQ(castlingHistory[3], 4);
   HashKey expected = before;
-  for (const HashKey& x : {kingHashTable[kWhite][Sq("f1")], kingHashTable[kWhite][Sq("e1")], movedHash}) {
+  for (const HashKey& x :
+       {kingHashTable[kWhite][Sq("f1")], kingHashTable[kWhite][Sq("e1")], movedHash}) {
     expected.low ^= x.low;
     expected.high ^= x.high;
   }

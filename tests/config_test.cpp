@@ -90,8 +90,8 @@ TEST(Config, FilesAndTheSettingsAndLinesTheyProduce) {
        }},
       {"star inside a comment", "A remark * rook_value 400 and more text\n",
        "\n[quintar] rook value   = 400\n", [] { EXPECT_EQ(rookValueSetting, 400); }},
-      {"words on separate lines", "*\n\tknight_value\n\n  310\n", "\n[quintar] knight value = 310\n",
-       [] { EXPECT_EQ(knightValueSetting, 310); }},
+      {"words on separate lines", "*\n\tknight_value\n\n  310\n",
+       "\n[quintar] knight value = 310\n", [] { EXPECT_EQ(knightValueSetting, 310); }},
       {"time adjust 70", "*time_adjust 70\n", "\n[quintar] time adjust  = 70 (default)\n",
        [] { EXPECT_EQ(timeAdjust, 70); }},
       {"time adjust 50", "*time_adjust 50\n", "\n[quintar] time adjust  = 50\n",
@@ -157,14 +157,13 @@ TEST(Config, FilesAndTheSettingsAndLinesTheyProduce) {
          EXPECT_EQ(queenValueSetting, 975);
          EXPECT_EQ(bishopValueSetting, 300);
        }},
-      {"a value of 3999 characters is read",
-       "*queen_value " + std::string(3996, '0') + "900\n",
+      {"a value of 3999 characters is read", "*queen_value " + std::string(3996, '0') + "900\n",
        "\n[quintar] queen value  = 900\n", [] { EXPECT_EQ(queenValueSetting, 900); }},
-      {"a star with one word at the end", "*rook_value 400\n*knight_value", "\n[quintar] rook value   = 400\n",
-       [] { EXPECT_EQ(knightValueSetting, 325); }},
+      {"a star with one word at the end", "*rook_value 400\n*knight_value",
+       "\n[quintar] rook value   = 400\n", [] { EXPECT_EQ(knightValueSetting, 325); }},
       {"a star alone at the end", "*rook_value 400 *", "\n[quintar] rook value   = 400\n", [] {}},
-      {"switches are only switched on", "*use_draw_offer 0\n*use_insuf_draw 0\n*use_bookthinker 0\n",
-       "",
+      {"switches are only switched on",
+       "*use_draw_offer 0\n*use_insuf_draw 0\n*use_bookthinker 0\n", "",
        [] {
          EXPECT_EQ(drawOfferEnabled, 0);
          EXPECT_EQ(insufDrawEnabled, 0);

@@ -39,6 +39,7 @@ HashKey KeyFromFen(const std::string& fen) {
 }
 
 TEST(EditMode, LinesAndThePositionTheyProduce) {
+  // clang-format off
   const EditCase cases[] = {
       {"kings", "Ke1\nc\nKe8\n", "4k3/8/8/8/8/8/8/4K3 w - -", {}},
       {"c alone switches colour", "c\nKe8\nc\nKe1\n", "4k3/8/8/8/8/8/8/4K3 w - -", {}},
@@ -58,6 +59,7 @@ TEST(EditMode, LinesAndThePositionTheyProduce) {
        "4k3/8/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ -",
        {"ERROR: no room for a 17th piece in piece 'WPa3'"}},
   };
+  // clang-format on
   for (const EditCase& c : cases) {
     test::ResetEngineState();
     const std::string out = Edit(c.lines);
@@ -139,7 +141,8 @@ TEST(EditMode, UnplayablePositionsAreNotSearched) {
     for (const char* command : {"go\n", "analyze\n"}) {
       test::ResetEngineState();
       const std::string out = test::RunLoop("new\nedit\n" + std::string(c.lines) + ".\n" + command);
-      EXPECT_EQ(Replies(out, "tellusererror"), std::vector<std::string>{"tellusererror Unplayable position"})
+      EXPECT_EQ(Replies(out, "tellusererror"),
+                std::vector<std::string>{"tellusererror Unplayable position"})
           << c.name << " " << command;
       EXPECT_EQ(forceMode, 1) << c.name;
       EXPECT_EQ(test::EngineMoves(out), std::vector<std::string>{}) << c.name;
@@ -150,7 +153,8 @@ TEST(EditMode, UnplayablePositionsAreNotSearched) {
   // The engine's turn reached another way ("black" after "new") refuses too.
   test::ResetEngineState();
   const std::string out = test::RunLoop("new\nedit\nQd1\nc\nKe8\n.\nblack\n");
-  EXPECT_EQ(Replies(out, "tellusererror"), std::vector<std::string>{"tellusererror Unplayable position"});
+  EXPECT_EQ(Replies(out, "tellusererror"),
+            std::vector<std::string>{"tellusererror Unplayable position"});
   EXPECT_EQ(forceMode, 1);
 }
 

@@ -170,7 +170,8 @@ TEST(EngineTurn, MateScores) {
   test::LoadFen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -");
   engineColor = kBlack;
   bool continues = true;
-  std::string out = test::WithInput("", "", [&] { continues = FinishEngineTurn(FindMove("e7e5"), -10000); });
+  std::string out =
+      test::WithInput("", "", [&] { continues = FinishEngineTurn(FindMove("e7e5"), -10000); });
   EXPECT_FALSE(continues);
   EXPECT_EQ(out, "1-0 {White mates}\n");
 
@@ -203,9 +204,9 @@ TEST(EngineTurn, DrawOffersInLongGamesAreRenewedAtTheirMoveCounts) {
     i16 score;
     bool offers;
   };
-  const Step steps[] = {{239, 0, false}, {250, 1, false}, {250, 0, true},  {260, -50, false},
-                        {300, 0, false}, {301, 0, true},  {310, -5, false}, {320, 0, false},
-                        {321, 0, true}};
+  const Step steps[] = {{239, 0, false},   {250, 1, false}, {250, 0, true},
+                        {260, -50, false}, {300, 0, false}, {301, 0, true},
+                        {310, -5, false},  {320, 0, false}, {321, 0, true}};
   for (const Step& s : steps) {
     moveCount = s.moveCount;
     const Turn t = ScriptedTurn(s.score);
@@ -265,8 +266,8 @@ std::string WholeTurn(const std::string& fen, int depth, bool* continues) {
 TEST(EngineTurn, DepthZeroEndsTheTurnInForceMode) {
   for (int depth : {0, 256}) {  // 256 is 0 as a signed 8-bit depth
     bool continues = false;
-    const std::string out = WholeTurn("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
-                                      depth, &continues);
+    const std::string out =
+        WholeTurn("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", depth, &continues);
     EXPECT_TRUE(continues);
     EXPECT_EQ(test::EngineMoves(out), std::vector<std::string>{});
     EXPECT_EQ(forceMode, 1);

@@ -90,19 +90,20 @@ TEST(ChecksAndPins, FirstPieceOnRayStopsAtTheRayEnd) {
 
 TEST(Generation, StartPositionOrder) {
   test::LoadStartPosition();
-  EXPECT_EQ(LegalMoves(), (Moves{"b1c3", "b1a3", "g1h3", "g1f3", "a2a3", "a2a4", "b2b3", "b2b4", "c2c3",
-                                 "c2c4", "d2d3", "d2d4", "e2e3", "e2e4", "f2f3", "f2f4", "g2g3", "g2g4",
-                                 "h2h3", "h2h4"}));
+  EXPECT_EQ(LegalMoves(), (Moves{"b1c3", "b1a3", "g1h3", "g1f3", "a2a3", "a2a4", "b2b3",
+                                 "b2b4", "c2c3", "c2c4", "d2d3", "d2d4", "e2e3", "e2e4",
+                                 "f2f3", "f2f4", "g2g3", "g2g4", "h2h3", "h2h4"}));
 }
 
 TEST(Generation, OrderOfPromotionsAndPieces) {
   LoadFen("5r1k/4P3/8/8/8/8/8/4K3 w - - 0 1");
-  EXPECT_EQ(LegalMoves(), (Moves{"e7e8q", "e7e8n", "e7e8r", "e7e8b", "e7f8q", "e7f8n", "e7f8r", "e7f8b",
-                                 "e1e2", "e1d1", "e1d2"}));
+  EXPECT_EQ(LegalMoves(), (Moves{"e7e8q", "e7e8n", "e7e8r", "e7e8b", "e7f8q", "e7f8n", "e7f8r",
+                                 "e7f8b", "e1e2", "e1d1", "e1d2"}));
   // A queen lists its diagonal moves before its straight ones.
   LoadFen("k7/8/8/8/8/8/1p6/Q6K w - - 0 1");
-  EXPECT_EQ(LegalMoves(), (Moves{"a1b2", "a1a2", "a1a3", "a1a4", "a1a5", "a1a6", "a1a7", "a1a8", "a1b1",
-                                 "a1c1", "a1d1", "a1e1", "a1f1", "a1g1", "h1h2", "h1g1", "h1g2"}));
+  EXPECT_EQ(LegalMoves(),
+            (Moves{"a1b2", "a1a2", "a1a3", "a1a4", "a1a5", "a1a6", "a1a7", "a1a8", "a1b1", "a1c1",
+                   "a1d1", "a1e1", "a1f1", "a1g1", "h1h2", "h1g1", "h1g2"}));
 }
 
 struct EnPassantCase {
@@ -113,11 +114,11 @@ struct EnPassantCase {
 
 TEST(Generation, EnPassantLegality) {
   const EnPassantCase cases[] = {
-      {"8/8/8/K2Pp2r/8/8/8/7k w - e6 0 1", "d5e6", false},      // rank pin through both pawns
-      {"8/5b2/8/3pP3/8/1K6/8/7k w - d6 0 1", "e5d6", false},    // captured pawn shielded a diagonal
-      {"8/5n2/8/3pP3/8/1K6/8/7k w - d6 0 1", "e5d6", true},     // a knight pins nothing
-      {"8/2b5/8/3pP3/8/6K1/8/7k w - d6 0 1", "e5d6", true},     // stays on its pin line
-      {"8/2b5/8/4Pp2/8/6K1/8/7k w - f6 0 1", "e5f6", false},    // leaves its pin line
+      {"8/8/8/K2Pp2r/8/8/8/7k w - e6 0 1", "d5e6", false},    // rank pin through both pawns
+      {"8/5b2/8/3pP3/8/1K6/8/7k w - d6 0 1", "e5d6", false},  // captured pawn shielded a diagonal
+      {"8/5n2/8/3pP3/8/1K6/8/7k w - d6 0 1", "e5d6", true},   // a knight pins nothing
+      {"8/2b5/8/3pP3/8/6K1/8/7k w - d6 0 1", "e5d6", true},   // stays on its pin line
+      {"8/2b5/8/4Pp2/8/6K1/8/7k w - f6 0 1", "e5f6", false},  // leaves its pin line
       {"8/8/8/8/3pP3/8/8/K2k3r b - e3 0 1", "d4e3", true},
   };
   for (const EnPassantCase& c : cases) {
@@ -129,13 +130,13 @@ TEST(Generation, EnPassantLegality) {
 TEST(Generation, CastlingConditions) {
   const EnPassantCase cases[] = {
       {"4k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", true},
-      {"1r2k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", true},     // only b1 attacked
-      {"2r1k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", false},    // c1 attacked
-      {"4k3/8/8/8/8/8/8/RN2K3 w Q - 0 1", "e1c1", false},     // b1 occupied
-      {"4k3/8/8/8/8/8/8/4K2R w - - 0 1", "e1g1", false},      // no right
+      {"1r2k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", true},   // only b1 attacked
+      {"2r1k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", false},  // c1 attacked
+      {"4k3/8/8/8/8/8/8/RN2K3 w Q - 0 1", "e1c1", false},   // b1 occupied
+      {"4k3/8/8/8/8/8/8/4K2R w - - 0 1", "e1g1", false},    // no right
       {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", true},
-      {"4kr2/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", false},     // f1 attacked
-      {"4k3/8/8/8/8/8/8/4K2r w K - 0 1", "e1g1", false},      // in check (rights kept by hand)
+      {"4kr2/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", false},  // f1 attacked
+      {"4k3/8/8/8/8/8/8/4K2r w K - 0 1", "e1g1", false},   // in check (rights kept by hand)
   };
   for (const EnPassantCase& c : cases) {
     LoadFen(c.fen);
@@ -179,14 +180,14 @@ TEST(Evasions, OrderAndKinds) {
   EXPECT_EQ(ep.captured, kPawn);
   // Blocking on the last rank promotes.
   LoadFen("r6K/1P6/8/8/8/8/8/7k w - - 0 1");
-  EXPECT_EQ(LegalMoves(), (Moves{"b7a8q", "b7a8n", "b7a8r", "b7a8b", "b7b8q", "b7b8n", "b7b8r", "b7b8b",
-                                 "h8h7", "h8g7"}));
+  EXPECT_EQ(LegalMoves(), (Moves{"b7a8q", "b7a8n", "b7a8r", "b7a8b", "b7b8q", "b7b8n", "b7b8r",
+                                 "b7b8b", "h8h7", "h8g7"}));
 }
 
 TEST(Quiescence, CapturesAndStepPromotionsOnly) {
   LoadFen("r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
-  EXPECT_EQ(QuiescenceMoves(), (Moves{"b7b8q", "b7b8n", "b7b8r", "b7b8b", "b7a8q", "b7a8n", "b7a8r",
-                                      "b7a8b"}));
+  EXPECT_EQ(QuiescenceMoves(),
+            (Moves{"b7b8q", "b7b8n", "b7b8r", "b7b8b", "b7a8q", "b7a8n", "b7a8r", "b7a8b"}));
   test::LoadStartPosition();
   EXPECT_TRUE(QuiescenceMoves().empty());
   EXPECT_EQ(allocatedMoveLists, 0);
@@ -204,8 +205,9 @@ TEST(Quiescence, CapturesAndStepPromotionsOnly) {
 }
 
 TEST(Quiescence, InCheckEqualsTheFullGenerator) {
-  for (const char* fen : {"R3r2k/8/8/8/8/8/2N5/4K2B w - - 0 1", "4r2k/8/8/8/8/3n4/2B5/4K3 w - - 0 1",
-                          "8/8/8/3pP3/4K3/8/8/7k w - d6 0 1"}) {
+  for (const char* fen :
+       {"R3r2k/8/8/8/8/8/2N5/4K2B w - - 0 1", "4r2k/8/8/8/8/3n4/2B5/4K3 w - - 0 1",
+        "8/8/8/3pP3/4K3/8/8/7k w - d6 0 1"}) {
     LoadFen(fen);
     const Moves full = LegalMoves();
     EXPECT_EQ(QuiescenceMoves(), full) << fen;

@@ -81,7 +81,8 @@ TEST(MoveInput, WordsAreRewrittenAndMatchedAgainstTheLegalMoves) {
       {"force, Black long castling", blackCastlingFen, 1, kBlack, "e8c8", "0-0-0", "e8c8"},
       {"force, Black promotion", blackPromotionFen, 1, kBlack, "d2d1q", "d2-d1q", "d2d1q"},
       {"force, Black knight promotion", blackPromotionFen, 1, kBlack, "d2d1N", "d2-d1n", "d2d1n"},
-      {"force, Black promotion without letter", blackPromotionFen, 1, kBlack, "d2d1", "d2-d1", "d2d1q"},
+      {"force, Black promotion without letter", blackPromotionFen, 1, kBlack, "d2d1", "d2-d1",
+       "d2d1q"},
       {"force, Black ordinary move", kStart, 1, kBlack, "a2a3", "a2-a3", "a2a3"},
       // The whole castling text must match: short castling blocked by the
       // bishop on f8 is not taken for the long one.
@@ -153,7 +154,8 @@ TEST(MoveInput, AnEmptyWordIsSilentOnlyOnceAfterANewGame) {
   EXPECT_EQ(newGameFlag, 0);
   EXPECT_EQ(Parse("").output, "Error: (move required)\n");
   // A line of blanks reaches the parser as an empty word.
-  EXPECT_EQ(test::WithInput("   \n", "", [] { HandleInputLine(); }), "\n> Error: (move required)\n");
+  EXPECT_EQ(test::WithInput("   \n", "", [] { HandleInputLine(); }),
+            "\n> Error: (move required)\n");
 }
 
 TEST(MoveInput, TheMoveListIsReleased) {

@@ -69,9 +69,8 @@ TEST(Protocol, RepliesAreWrittenExactly) {
       {"xboard\nprotover 2\nping 3\n", kPrompt + "feature done=0\n" + kFeatures + "pong 3\n"},
       // An empty line gets neither a prompt nor a reply.
       {"\n\nping 1\n", kPrompt + "pong 1\n"},
-      {"post\nnopost\n",
-       kPrompt + "Thinking output (pv lines) is on\n" + kPrompt +
-           "Thinking output (pv lines) is off\n"},
+      {"post\nnopost\n", kPrompt + "Thinking output (pv lines) is on\n" + kPrompt +
+                             "Thinking output (pv lines) is off\n"},
       {"variant normal\nvariant suicide\nvariant\n",
        kPrompt + kPrompt + "unknown variant\n" + kPrompt + "unknown variant\n"},
       {"name Hal 9000\n", kPrompt + "opponent's name is Hal\n"},
@@ -81,7 +80,8 @@ TEST(Protocol, RepliesAreWrittenExactly) {
       {"told good game\n", kPrompt + "tellics kibitz good game\n\ntellics draw\n"},
       {"sd 300\n", kPrompt + "\ndepth set to 300\n"},
       {"draw\n",
-       kPrompt + "\ndraw offer declined!\nQuintar is still optimistic about it's chances\nto win!\n"},
+       kPrompt +
+           "\ndraw offer declined!\nQuintar is still optimistic about it's chances\nto win!\n"},
       {"ics host\ndraw\n",
        kPrompt + kPrompt +
            "\ndraw offer declined!\nQuintar is still optimistic about it's chances\nto win!\n"
@@ -113,10 +113,9 @@ TEST(Protocol, QuitInIcsModeAlsoTellsTheServer) {
 
 TEST(Protocol, UnknownWordsAreAnsweredOnlyOnceAMoveWasEntered) {
   const std::string out = AfterStartup("new\nforce\nhint\nusermove e2e4\ne2e4\nhint\nexit\n0-0\n");
-  EXPECT_EQ(Replies(out, "Error"),
-            (std::vector<std::string>{"Error (unknown command): hint",
-                                      "Error (unknown command): exit",
-                                      "Error (unknown command): 0-0"}));
+  EXPECT_EQ(Replies(out, "Error"), (std::vector<std::string>{"Error (unknown command): hint",
+                                                             "Error (unknown command): exit",
+                                                             "Error (unknown command): 0-0"}));
 }
 
 TEST(Protocol, TheTailOfALineLongerThan255CharactersIsDropped) {
@@ -131,8 +130,7 @@ TEST(Protocol, TheTailOfALineLongerThan255CharactersIsDropped) {
 }
 
 TEST(Protocol, ALineWithANulByteIsRefusedWhole) {
-  const std::string input =
-      "xboard\nnew\nforce\ne2" + std::string(1, '\0') + "e4\nping 1\n";
+  const std::string input = "xboard\nnew\nforce\ne2" + std::string(1, '\0') + "e4\nping 1\n";
   const std::string out = AfterStartup(input);
   EXPECT_EQ(Replies(out, "Error"),
             std::vector<std::string>{"Error (NUL byte in input): line ignored"});
@@ -206,10 +204,9 @@ TEST(Protocol, MemoryCommandFollowsItsTable) {
     int megabytes;
     int bits;  // 0: unchanged
   };
-  const Case cases[] = {{17, 18}, {-5, 16}, {0, 16},  {4, 16},   {5, 17},   {9, 17},
-                        {10, 18}, {16, 18}, {18, 20}, {25, 20},  {26, 19},  {32, 19},
-                        {49, 19}, {50, 22}, {99, 22}, {100, 23}, {199, 23}, {200, 0},
-                        {250, 0}};
+  const Case cases[] = {{17, 18}, {-5, 16},  {0, 16},   {4, 16},  {5, 17},  {9, 17},  {10, 18},
+                        {16, 18}, {18, 20},  {25, 20},  {26, 19}, {32, 19}, {49, 19}, {50, 22},
+                        {99, 22}, {100, 23}, {199, 23}, {200, 0}, {250, 0}};
   for (const Case& c : cases) {
     ResetEngineState();
     Commands("memory " + std::to_string(c.megabytes) + "\n");
@@ -315,16 +312,17 @@ TEST(Protocol, ExitEndsAnalyzeMode) {
 // The moves of a game (20 moves, 40 plies) with castling on both wings, an
 // en-passant capture and a capturing promotion.
 const char* const kGameMoves[] = {
-    "e2e4", "d7d5", "e4e5", "f7f5", "e5f6", "g8f6", "g1f3", "c8g4", "f1e2", "b8c6",
-    "e1g1", "d8d6", "b1c3", "e8c8", "d2d3", "d5d4", "c1g5", "d4c3", "g5f6", "c3b2",
+    "e2e4", "d7d5",  "e4e5", "f7f5", "e5f6", "g8f6", "g1f3", "c8g4", "f1e2", "b8c6",
+    "e1g1", "d8d6",  "b1c3", "e8c8", "d2d3", "d5d4", "c1g5", "d4c3", "g5f6", "c3b2",
     "f6e7", "b2a1q", "d1a1", "d6b4", "a1b1", "b4b1", "f1b1", "f8e7", "h2h3", "g4h5",
-    "g2g4", "h5g6", "f3e5", "c6e5", "b1b7", "c8b7", "e2f3", "e5f3", "g1g2", "f3h4",
+    "g2g4", "h5g6",  "f3e5", "c6e5", "b1b7", "c8b7", "e2f3", "e5f3", "g1g2", "f3h4",
 };
 const char* const kGameFen = "3r3r/pkp1b1pp/6b1/8/6Pn/3P3P/P1P2PK1/8 w - -";
 
 TEST(Protocol, AScriptedGuiSessionKeepsTheExactGame) {
   ResetEngineState();
-  std::string input = "xboard\nprotover 2\nnew\nlevel 40 5 0\npost\ntime 30000\notim 30000\nforce\n";
+  std::string input =
+      "xboard\nprotover 2\nnew\nlevel 40 5 0\npost\ntime 30000\notim 30000\nforce\n";
   for (const char* move : kGameMoves) input += std::string(move) + "\n";
   const std::string out = test::RunLoop(input);
   EXPECT_EQ(Replies(out, "Error"), std::vector<std::string>{});
@@ -332,17 +330,16 @@ TEST(Protocol, AScriptedGuiSessionKeepsTheExactGame) {
   EXPECT_EQ(ply, 40);
   EXPECT_EQ(moveCount, 40);
   EXPECT_EQ(PositionToFen(), kGameFen);
-  EXPECT_STREQ(MoveTextAt(10), " e1-g1 ");   // White's castling, engine Black
-  EXPECT_STREQ(MoveTextAt(13), " 0-0-0 ");   // Black's castling in force mode
-  EXPECT_STREQ(MoveTextAt(4), " e5-f6 ");    // en passant
-  EXPECT_STREQ(MoveTextAt(21), " b2-a1q");   // capturing promotion
+  EXPECT_STREQ(MoveTextAt(10), " e1-g1 ");  // White's castling, engine Black
+  EXPECT_STREQ(MoveTextAt(13), " 0-0-0 ");  // Black's castling in force mode
+  EXPECT_STREQ(MoveTextAt(4), " e5-f6 ");   // en passant
+  EXPECT_STREQ(MoveTextAt(21), " b2-a1q");  // capturing promotion
   const HashKey gameKey = hashHistory[ply];
 
   // A move that does not fit the position is refused and changes nothing.
   const std::string refused = test::RunLoop("e2e4\nd3d5\n");
-  EXPECT_EQ(Replies(refused, "Error"),
-            (std::vector<std::string>{"Error (ambiguous move): e2-e4",
-                                      "Error (ambiguous move): d3-d5"}));
+  EXPECT_EQ(Replies(refused, "Error"), (std::vector<std::string>{"Error (ambiguous move): e2-e4",
+                                                                 "Error (ambiguous move): d3-d5"}));
   EXPECT_EQ(PositionToFen(), kGameFen);
   EXPECT_EQ(ply, 40);
   EXPECT_EQ(moveCount, 40);

@@ -101,7 +101,8 @@ TEST(SelfPlay, TwoEnginesPlayAGameAtDepthThree) {
   setup += clock ? "level 40 1 0\n" : std::string(limit ? limit : "sd 3") + "\n";
   auto clockLines = [&](Color side) {
     if (!clock) return std::string();
-    return "time " + std::to_string(clocks[side]) + "\notim " + std::to_string(clocks[!side]) + "\n";
+    return "time " + std::to_string(clocks[side]) + "\notim " + std::to_string(clocks[!side]) +
+           "\n";
   };
   test::EngineProcess engines[2] = {
       test::StartEngine(QUINTAR_BINARY, test::MakeTempDir()),
@@ -122,7 +123,9 @@ TEST(SelfPlay, TwoEnginesPlayAGameAtDepthThree) {
     const auto started = std::chrono::steady_clock::now();
     TurnResult turn = ReadTurn(engines[mover], &pings);
     clocks[mover] -= std::chrono::duration_cast<std::chrono::milliseconds>(
-                         std::chrono::steady_clock::now() - started).count() / 10;
+                         std::chrono::steady_clock::now() - started)
+                         .count() /
+                     10;
     ASSERT_FALSE(Contains(turn.lines, "Error")) << "ply " << ply;
     if (turn.ended) {
       ending = turn.lines.back();

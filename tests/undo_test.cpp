@@ -31,6 +31,7 @@ struct UndoCase {
 
 TEST(Undo, TakesBackMovesWithTheirNumbers) {
   const char* const blackFirst = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -";
+  // clang-format off
   const UndoCase cases[] = {
       {"Black's move", kStartFen, {"e2e4", "e7e5"}, "undo\n", "Undoing move 1... e7-e5 \n", 1},
       {"two single undos", kStartFen, {"e2e4", "e7e5"}, "undo\nundo\n",
@@ -49,6 +50,7 @@ TEST(Undo, TakesBackMovesWithTheirNumbers) {
       {"game begun by Black, two moves", blackFirst, {"e7e5", "g1f3"}, "undo 2\n",
        "Undoing move 2. g1-f3 \nUndoing move 1... e7-e5 \n", 0},
   };
+  // clang-format on
   for (const UndoCase& c : cases) {
     test::ResetEngineState();
     test::LoadFen(c.fen);
@@ -85,10 +87,10 @@ TEST(Undo, TheFlagsStayAndTheEngineMovesAgainWhenItIsItsTurn) {
 
 TEST(Undo, AWholeScriptedGameTakenBackGivesTheStartPositionAndKey) {
   const char* const moves[] = {
-      "e2e4", "d7d5", "e4e5", "f7f5", "e5f6", "g8f6", "g1f3", "c8g4", "f1e2", "b8c6",
-      "e1g1", "d8d6", "b1c3", "e8c8", "d2d3", "d5d4", "c1g5", "d4c3", "g5f6", "c3b2",
+      "e2e4", "d7d5",  "e4e5", "f7f5", "e5f6", "g8f6", "g1f3", "c8g4", "f1e2", "b8c6",
+      "e1g1", "d8d6",  "b1c3", "e8c8", "d2d3", "d5d4", "c1g5", "d4c3", "g5f6", "c3b2",
       "f6e7", "b2a1q", "d1a1", "d6b4", "a1b1", "b4b1", "f1b1", "f8e7", "h2h3", "g4h5",
-      "g2g4", "h5g6", "f3e5", "c6e5", "b1b7", "c8b7", "e2f3", "e5f3", "g1g2", "f3h4",
+      "g2g4", "h5g6",  "f3e5", "c6e5", "b1b7", "c8b7", "e2f3", "e5f3", "g1g2", "f3h4",
   };
   test::ResetEngineState();
   std::string input = "new\nforce\n";

@@ -6,10 +6,10 @@
 
 #include "board/attacks.h"
 #include "board/geometry.h"
-#include "engine/startup.h"
 #include "board/hashkeys.h"
 #include "board/makemove.h"
 #include "board/position.h"
+#include "engine/startup.h"
 #include "eval/evalparams.h"
 #include "search/movelists.h"
 

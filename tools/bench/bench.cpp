@@ -27,8 +27,8 @@
 #include "search/transposition.h"
 #include "tools/bench/ttstudy.h"
 #include "tools/fen.h"
-#include "tools/searchsetup.h"
 #include "tools/perftcount.h"
+#include "tools/searchsetup.h"
 
 namespace {
 
@@ -177,7 +177,8 @@ int ListPositions() {
 }
 
 int Usage() {
-  std::printf("usage: quintar-bench [DEPTH | --perft | --positions | --tt-study [DEPTH] [options]]\n");
+  std::printf(
+      "usage: quintar-bench [DEPTH | --perft | --positions | --tt-study [DEPTH] [options]]\n");
   return 2;
 }
 
