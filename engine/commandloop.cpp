@@ -112,9 +112,15 @@ void CommandSd() {
   SetMoveTimeBudget(kDepthOnlyBudget);
   depthLimit = static_cast<i8>(n);
   Print("\ndepth set to %d\n", n);
-  // The depth is kept in 8 bits; one that comes out as 0 searches nothing.
+  // The depth is kept in 8 bits; one that comes out as 0 searches nothing,
+  // and a negative one plays the first ordered move without a search.
   if (depthLimit == 0) {
     Print("[quintar] depth %d leaves 0 plies to search: the engine will not move\n", n);
+  } else if (depthLimit < 0) {
+    Print(
+        "[quintar] depth %d leaves no plies to search: the engine plays its first ordered "
+        "move unsearched\n",
+        n);
   }
 }
 

@@ -137,6 +137,13 @@ TEST(Robustness, HostileNumbersFilesAndBytesAreBoundedAndReported) {
        "new\nsd 0\ngo\n",
        {"\ndepth set to 0\n[quintar] depth 0 leaves 0 plies to search: the engine will not move\n"},
        {"\nmove ", "llegal"}},
+      {"sd 200",
+       nullptr,
+       "new\nsd 200\ngo\n",
+       {"\ndepth set to 200\n[quintar] depth 200 leaves no plies to search: the engine plays "
+        "its first ordered move unsearched\n",
+        "\nmove "},
+       {"llegal"}},
       {"sd 256",
        nullptr,
        "new\nsd 256\ngo\n",
