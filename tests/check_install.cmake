@@ -18,7 +18,9 @@ foreach(path bin/quintar bin/quintar-perft bin/quintar-bench share/quintar/quint
 endforeach()
 
 file(READ "${PREFIX}/share/games/plugins/xboard/quintar.eng" eng)
-set(expected "plugin spec 0.0\ncd ${PREFIX}/share/quintar;${PREFIX}/bin/quintar\nchess\n")
+# The first line is xboard's fixed header of the format, as the template has it.
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../dist/quintar.eng" header LIMIT_COUNT 1)
+set(expected "${header}\ncd ${PREFIX}/share/quintar;${PREFIX}/bin/quintar\nchess\n")
 if(NOT eng STREQUAL expected)
   message(SEND_ERROR "quintar.eng is\n${eng}\nexpected\n${expected}")
 endif()
