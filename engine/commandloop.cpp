@@ -148,18 +148,13 @@ void CommandTold() {
   Print("tellics draw\n");
 }
 
+// The opponent's draw offer: accepted with "offer draw", declined the
+// protocol's way, by saying nothing (a GUI reads any answer that mentions
+// the draw as its acceptance).
 void CommandDraw() {
   if (drawAcceptable || rootScore <= kAcceptDrawScore) {
     Print("\noffer draw\n");
     if (icsMode) Print("tellics say offer draw\n");
-    return;
-  }
-  Print("\ndraw offer declined!\n");
-  Print("Quintar is still optimistic about it's chances\n");
-  Print("to win!\n");
-  if (icsMode) {
-    Print("tellics say draw offer declined!\n");
-    Print("tellics say still optimistic about my chances\n");
   }
 }
 
