@@ -51,7 +51,49 @@ constexpr const char* kFeatureLines[] = {
     "feature done=1\n",
 };
 
+// A command before the first game chose how the engine plays ("force",
+// "white", "black", "result"): the game that starts later keeps that.
+int playChosenBeforeGame = 0;
+
 bool Is(const char* name) { return std::strcmp(commandWord, name) == 0; }
+
+// The game exists from the first command that needs a position, as if
+// "new" had come first: the start position, the table and the
+// configuration. Settings sent before it ("sd", "st", "level", "post",
+// "force" and the like) keep their effect.
+void StartGameIfNone() {
+  if (gameInitialised) return;
+  const int force = forceMode;
+  const Color color = engineColor;
+  const int moves = moveCount;
+  const int depth = depthLimit;
+  const i32 budget = moveTimeBudget;
+  InitializeEngine();
+  gameInitialised = 1;
+  if (playChosenBeforeGame) {
+    SetForceMode(force);
+    SetEngineColor(color);
+  } else {
+    SetEngineColor(kBlack);
+  }
+  moveCount = moves;
+  depthLimit = depth;
+  SetMoveTimeBudget(budget);
+}
+
+void ChoosePlay() {
+  if (!gameInitialised) playChosenBeforeGame = 1;
+}
+
+// "white" and "black": that side is to move and the engine plays the other
+// one (the other way round in book-thinker mode); neither starts a search.
+void CommandSideToMove(Color side) {
+  StartGameIfNone();
+  ChoosePlay();
+  PassTheMoveTo(side);
+  const Color engineSide = side == kWhite ? kBlack : kWhite;
+  SetEngineColor(bookthinkerMode ? side : engineSide);
+}
 
 // Table bits chosen by "memory N" (megabytes); -1 leaves the size as it is.
 int BitsForMemory(int megabytes) {
@@ -82,10 +124,7 @@ void CommandQuit() {
 }
 
 void CommandGo() {
-  if (!gameInitialised && !positionEdited) {
-    InitializeEngine();
-    gameInitialised = 1;
-  }
+  StartGameIfNone();
   if (RefuseUnplayablePosition()) return;
   SetEngineColor(sideToMove);
   SetForceMode(0);
@@ -256,30 +295,36 @@ void CarryOutLine() {
   } else if (Is("whispered") || Is("heardkibitz") || Is("heardshout") || Is("heardsshout")) {
   } else if (Is("rating")) {
   } else if (Is("edit")) {
+    StartGameIfNone();
     EditPosition();
   } else if (Is("white")) {
-    SetEngineColor(bookthinkerMode ? kWhite : kBlack);
+    CommandSideToMove(kWhite);
   } else if (Is("black")) {
     moveCount += 1;
-    SetEngineColor(bookthinkerMode ? kBlack : kWhite);
+    CommandSideToMove(kBlack);
   } else if (Is("force")) {
+    ChoosePlay();
     StopPlaying();
   } else if (Is("draw")) {
     CommandDraw();
   } else if (Is("result")) {
     // The game is over: the engine stops playing it.
+    ChoosePlay();
     StopPlaying();
   } else if (Is("st")) {
     CommandSt();
   } else if (Is("undo")) {
+    StartGameIfNone();
     CommandUndo();
   } else if (Is("remove")) {
+    StartGameIfNone();
     UndoMoves("2");
   } else if (Is("ping")) {
     CommandPing();
   } else if (Is("name")) {
     CommandName();
   } else if (Is("analyze")) {
+    StartGameIfNone();
     SetAnalyzeMode(1);
     RunAnalysis();
   } else if (Is("time")) {
@@ -307,6 +352,7 @@ void CarryOutLine() {
   } else if (Is("computer") || Is("easy") || Is("hard") || Is("accepted") || Is("rejected") ||
              Is("random")) {
   } else if (std::strpbrk(inputLine, kNonMoveCharacters) == nullptr) {
+    if (commandWord[0] != '\0') StartGameIfNone();
     ParseInputMove(commandWord);
   } else if (moveCount != 0) {
     Print("Error (unknown command): %s\n", commandWord);
@@ -392,6 +438,7 @@ void ResetCommandLoopState() {
   depthLimit = kMaxDepthLimit;
   analysisPending = 0;
   searchAbandoned = 0;
+  playChosenBeforeGame = 0;
   inputStream = stdin;
   ResetInput();
 }

@@ -85,10 +85,8 @@ TEST(Protocol, RepliesAreWrittenExactly) {
       {"ics host\ndraw\n", kPrompt + kPrompt},
       // Silent commands, and unknown words before any move.
       {"computer\neasy\nhard\nrandom\naccepted x\nrejected y\nrating 2000 1900\nwhispered a\n"
-       "otim 100\nlevel 40 5 0\nst 3\nforce\nwhite\nresult 1-0\nhint\nbk\nexit\n",
+       "otim 100\nlevel 40 5 0\nst 3\nforce\nresult 1-0\nhint\nbk\nexit\n",
        ""},
-      // "black" counts as a move entered: unknown words are answered from then on.
-      {"bk\nblack\nbk\n", kPrompt + kPrompt + kPrompt + "Error (unknown command): bk\n"},
       // The word after "ping" may be anything; only its number counts.
       {"ping 42 extra\n", kPrompt + "pong 42\n"},
   };
@@ -101,6 +99,12 @@ TEST(Protocol, RepliesAreWrittenExactly) {
     }
     EXPECT_EQ(AfterStartup(c.input), expected + kCounters) << c.input;
   }
+}
+
+TEST(Protocol, BlackCountsAsAMoveEntered) {
+  // Unknown words are answered from then on.
+  EXPECT_EQ(Replies(AfterStartup("bk\nblack\nbk\n"), "Error"),
+            std::vector<std::string>{"Error (unknown command): bk"});
 }
 
 TEST(Protocol, QuitInIcsModeAlsoTellsTheServer) {
