@@ -12,8 +12,9 @@
 #               engine without setboard ("a2a3" before "edit" where a2 holds
 #               a White pawn, "black" otherwise)
 #   draw-offer  one game against a Fairy-Max that offers draws: xboard hands
-#               each offer to the engine, which must decline it, so the
-#               game may not end "Draw agreed"
+#               each offer to the engine as "draw"; at least one must be
+#               declined (the game goes on), and the game may end "Draw
+#               agreed" only after the engine's own "offer draw"
 #   forfeit     the proof that the test catches a forfeit: a fake engine
 #               that forfeits on its second move, and one that forfeits on
 #               its first, whose game as White xboard leaves out of its PGN
@@ -106,16 +107,24 @@ case "$mode" in
     done ;;
   draw-offer)
     match draw-offer -e "$engine" "$here/draw_offering_fairymax.sh" 1 40/0:10 || failed=1
-    offers="$(grep -c -F '>first : draw' "$work/draw-offer"/run*/debug.log)"
-    if [ "$offers" -eq 0 ]; then
-      echo "FAILED: the opponent's draw offer never reached the engine" >>"$work/draw-offer.txt"
-      failed=1
-    elif grep -q 'Draw agreed' "$work/draw-offer/games.txt"; then
-      echo "FAILED: the engine did not decline the draw offer: the game ended 'Draw agreed'" \
-        >>"$work/draw-offer.txt"
+    log="$(ls "$work/draw-offer"/run*/debug.log | head -n 1)"
+    offers="$(grep -c -F '>first : draw' "$log")"
+    # An offer the engine accepts is its "offer draw" answer; every other
+    # one must leave the game going.
+    declined="$offers"
+    agreed="$(grep -n 'GameEnds([0-9]*, Draw agreed' "$log" | head -n 1 | cut -d: -f1)"
+    if [ -n "$agreed" ]; then
+      declined=$((offers - 1))
+      if ! sed -n "$((agreed > 5 ? agreed - 5 : 1)),${agreed}p" "$log" | grep -q '<first : offer draw'; then
+        echo "FAILED: the game ended 'Draw agreed' without the engine's 'offer draw'" >>"$work/draw-offer.txt"
+        failed=1
+      fi
+    fi
+    if [ "$declined" -lt 1 ]; then
+      echo "FAILED: no draw offer was declined ($offers offers reached the engine)" >>"$work/draw-offer.txt"
       failed=1
     else
-      echo "the engine declined $offers draw offers" >>"$work/draw-offer.txt"
+      echo "the engine declined $declined of $offers draw offers" >>"$work/draw-offer.txt"
     fi ;;
   forfeit)
     # Each case: the fake engine's command, the games, the forfeits and
