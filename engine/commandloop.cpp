@@ -252,15 +252,25 @@ bool IsIdleLine(const char* line) {
   return std::sscanf(line, "%255s", word) != 1 || std::strcmp(word, ".") == 0;
 }
 
+// A GUI's request for a status line during analysis.
+bool IsStatusRequest(const char* line) { return LineIs(line, "."); }
+
+bool IsNotIdleLine(const char* line) { return !IsIdleLine(line); }
+
 // During analysis any line but "." and blank ones ends the search, and so
-// does the end of the input.
+// does the end of the input. Status requests that arrive meanwhile are
+// forgotten (they would do nothing when their turn came), so that a GUI
+// that asks for them all through a long analysis never fills the queue.
 void WatchInputDuringAnalysis() {
-  const int count = WaitingLineCount();
-  for (int i = 0; i < count; ++i) {
-    if (!IsIdleLine(WaitingLine(i))) {
-      RequestSearchStop();
-      return;
+  if (searchStop) return;
+  for (int look = 0; look < 2; ++look) {
+    while (const char* line = NextUnexaminedLine()) {
+      if (!IsIdleLine(line)) {
+        RequestSearchStop();
+        return;
+      }
     }
+    if (look == 0) ReadArrivedLines(IsNotIdleLine, IsStatusRequest);
   }
   if (InputEnded()) RequestSearchStop();
 }
@@ -374,23 +384,41 @@ bool HandleInputLine() {
   return true;
 }
 
-// A script's later lines do not interrupt: they come after the move.
+namespace {
+
+// The lines that end a game search: "?" plays the best move found so far,
+// the others abandon the search.
+bool IsMoveNowLine(const char* line) { return LineIs(line, "?"); }
+
+bool AbandonsGameSearch(const char* line) {
+  return LineIs(line, "new") || LineIs(line, "force") || LineIs(line, "result") ||
+         LineIs(line, "quit");
+}
+
+bool EndsGameSearch(const char* line) { return IsMoveNowLine(line) || AbandonsGameSearch(line); }
+
+}  // namespace
+
+// A script's later lines do not interrupt: they come after the move. When
+// the input ends (the GUI has gone), the best move found so far is played.
 void WatchInputDuringGameSearch() {
-  if (!InputIsLive()) return;
-  const int count = WaitingLineCount();
-  for (int i = 0; i < count; ++i) {
-    const char* line = WaitingLine(i);
-    if (LineIs(line, "?")) {
-      RequestSearchStop();
-      return;
+  if (searchStop || !InputIsLive()) return;
+  // The lines already waiting, then those that have arrived.
+  for (int look = 0; look < 2; ++look) {
+    while (const char* line = NextUnexaminedLine()) {
+      if (IsMoveNowLine(line)) {
+        RequestSearchStop();
+        return;
+      }
+      if (AbandonsGameSearch(line)) {
+        RequestSearchStop();
+        searchAbandoned = 1;
+        return;
+      }
     }
-    if (LineIs(line, "new") || LineIs(line, "force") || LineIs(line, "result") ||
-        LineIs(line, "quit")) {
-      RequestSearchStop();
-      searchAbandoned = 1;
-      return;
-    }
+    if (look == 0) ReadArrivedLines(EndsGameSearch, nullptr);
   }
+  if (InputEnded()) RequestSearchStop();
 }
 
 // The search of analyze mode: force mode, no time or depth limit but the
