@@ -160,4 +160,28 @@ void SetUpSideToMove(Color side) {
   QASSERT_POSITION_ADOPTED();
 }
 
+// The side named to move ("white", "black") takes the move when the other
+// side has it. The pieces stay; the game record begins again here, since a
+// move taken back could not be given back to the side that made it; an
+// en-passant square goes, as only the side that was to move could use it;
+// the key follows the side.
+void PassTheMoveTo(Color side) {
+  if (side == sideToMove) return;
+  if (ply != 0) {
+    hashHistory[0] = hashHistory[ply];
+    castlingHistory[0] = castlingHistory[ply];
+    epSquareHistory[0] = epSquareHistory[ply];
+    lastIrreversibleHistory[0] = 0;
+    ply = 0;
+    recordLength = 0;
+  }
+  if (epSquareHistory[0] != kNoEpSquare) {
+    XorInto(&hashHistory[0], enPassantHashTable[FileOf(epSquareHistory[0])]);
+    epSquareHistory[0] = kNoEpSquare;
+  }
+  XorInto(&hashHistory[0], movedHash);
+  sideToMove = side;
+  QASSERT_POSITION_ADOPTED();
+}
+
 }  // namespace quintar

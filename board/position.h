@@ -98,6 +98,12 @@ void AddCastlingRight(u8 right);
 void SetEnPassantSquare(Square square);
 void SetUpSideToMove(Color side);
 
+// Gives the move to `side` when the other side has it, keeping the pieces:
+// the position becomes the start of the game record (ply 0) without an
+// en-passant square, and the key follows the side. Nothing changes when
+// `side` is already to move.
+void PassTheMoveTo(Color side);
+
 // Puts a piece on an empty real square: board, list, king square, material
 // and key. The piece-square sums are left for the next recomputation.
 void PlacePiece(Piece piece, Square square);

@@ -109,12 +109,13 @@ i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFl
     *pv = nullptr;
   }
 
-  // 6. The other moves, best first from the heap.
+  // 6. The other moves, best first from the heap. Nothing below changes a
+  // history counter, so the heap holds settled values.
   const int n = count;
   HeapEntry heap[kMaxMoveCount];
-  BuildKeyedHeap(list, n, heap);
+  BuildSettledHeap(list, n, heap);
   for (int j = n - 1; j >= 0; --j) {
-    if (j > 0) SiftKeyedHeap(heap, 0, j);
+    if (j > 0) SiftSettledHeap(heap, 0, j);
     const Move candidate = list[HeapIndex(heap[0])];
     if (!(refutationSearched && SameMove(candidate, refutation))) {
       MoveNode* line = nullptr;
