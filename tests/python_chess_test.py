@@ -295,7 +295,7 @@ async def check_quit(quintar, transcript, folder, binary):
             quintar = quintar[1]
             analysis = await guarded(quintar.analysis(chess.Board()), "analysis")
             await guarded(analysis.get(), "analysis info")
-            search = None
+            search = asyncio.ensure_future(analysis.wait())
         else:
             search = asyncio.ensure_future(quintar.play(chess.Board(), chess.engine.Limit(time=30)))
             await asyncio.sleep(0.5)
@@ -305,11 +305,10 @@ async def check_quit(quintar, transcript, folder, binary):
         code = quintar.returncode.result()
         expect(code == 0, "quit during a %s: exit status %r" % (kind, code))
         expect(took < 5, "quit during a %s: the engine ended after %.1f s" % (kind, took))
-        if search is not None:
-            try:
-                await search
-            except chess.engine.EngineTerminatedError:
-                pass
+        try:
+            await search
+        except chess.engine.EngineTerminatedError:
+            pass
 
 
 # -- Games against Fairy-Max.
