@@ -45,7 +45,7 @@ constexpr const char* kFeatureLines[] = {
     "feature sigint=0\n",   "feature sigterm=0\n",
     "feature reuse=0\n",    "feature draw=1\n",
     "feature random=0\n",   "feature variants=\"normal\"\n",
-    "feature setboard=0\n", "feature ping=0\n",
+    "feature setboard=1\n", "feature ping=1\n",
     "feature ics=1\n",      "feature memory=1\n",
     "feature name=1\n",     "feature analyze=1\n",
     "feature done=1\n",
@@ -307,6 +307,9 @@ void CarryOutLine() {
   } else if (Is("edit")) {
     StartGameIfNone();
     EditPosition();
+  } else if (Is("setboard")) {
+    StartGameIfNone();
+    SetBoardFromFen(std::strstr(inputLine, "setboard") + std::strlen("setboard"));
   } else if (Is("white")) {
     CommandSideToMove(kWhite);
   } else if (Is("black")) {

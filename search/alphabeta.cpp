@@ -29,8 +29,8 @@ inline i16 Negate(int v) { return static_cast<i16>(-v); }
 // Repetition of the current key since the last irreversible move, or fifty
 // moves without one.
 bool IsDrawByRule() {
+  if (HalfmoveClock() >= kFiftyMovePlies) return true;
   const int last = lastIrreversibleHistory[ply];
-  if (ply - last >= kFiftyMovePlies) return true;
   const HashKey& key = hashHistory[ply];
   for (int p = ply - 2; p >= last; p -= 2) {
     if (SameKey(hashHistory[p], key)) return true;
