@@ -71,7 +71,7 @@ void ClearQuiescenceMark(MoveNode* node) {
 i16 SearchChild(const Move& move, i8 childDepth, i16 alpha, i16 beta, MoveNode** line) {
   TtPrefetch(MakeMove(move));
   const i16 v = Negate(AlphaBeta(childDepth, Negate(beta), Negate(alpha), line));
-  UnmakeMove();
+  UnmakeSearchMove();
   return v;
 }
 
@@ -93,7 +93,7 @@ bool TestMove(const Move& move, i8 childDepth, i16 alpha, i16 beta, i16 best, Mo
     (*pv)->next = line;
     *value = (-w < beta) ? Negate(AlphaBeta(childDepth, -kInfinity, w, &(*pv)->next)) : Negate(w);
   }
-  UnmakeMove();
+  UnmakeSearchMove();
   return improves;
 }
 
