@@ -45,7 +45,7 @@ constexpr const char* kFeatureLines[] = {
     "feature sigint=0\n",   "feature sigterm=0\n",
     "feature reuse=0\n",    "feature draw=1\n",
     "feature random=0\n",   "feature variants=\"normal\"\n",
-    "feature setboard=0\n", "feature ping=0\n",
+    "feature setboard=1\n", "feature ping=1\n",
     "feature ics=1\n",      "feature memory=1\n",
     "feature name=1\n",     "feature analyze=1\n",
     "feature done=1\n",
@@ -145,10 +145,12 @@ void CommandNew() {
   if (icsMode) Print("tellics say Thanks for playing me!\n");
 }
 
+// The depth limit of the next searches. Without a clock command the search
+// runs to that depth; with one it keeps to both.
 void CommandSd() {
   int n;
   if (ReadCommandNumbers(inputLine, &n, 1) != 1) return;
-  SetMoveTimeBudget(kDepthOnlyBudget);
+  SetDepthOnlyBudget();
   depthLimit = static_cast<i8>(n);
   Print("\ndepth set to %d\n", n);
   // The depth is kept in 8 bits; one that comes out as 0 searches nothing,
@@ -197,11 +199,13 @@ void CommandDraw() {
   }
 }
 
+// The time per move, in seconds with a fraction ("st 0.3"); it lasts until
+// a "level".
 void CommandSt() {
-  int seconds;
-  if (ReadCommandNumbers(inputLine, &seconds, 1) != 1) return;
-  SetMoveTimeBudget(SaturateToInt(static_cast<i64>(seconds) * 1000));
-  SetFixedMoveTime(moveTimeBudget);
+  i64 milliseconds = 0;
+  if (!ParseMoveTime(inputLine, &milliseconds)) return;
+  SetMoveTimeBudget(SaturateToInt(milliseconds));
+  SetFixedMoveTime(milliseconds);
 }
 
 void CommandUndo() {
@@ -222,6 +226,7 @@ void CommandName() {
   if (icsMode) Print("tellics say Quintar is playing %s\n", name);
 }
 
+// The engine's clock in centiseconds: the budget is its share of it.
 void CommandTime() {
   // A "time" without a number counts as an empty clock.
   int centiseconds = clockTime;
@@ -230,12 +235,13 @@ void CommandTime() {
   SetMoveTimeBudget(BudgetFromClock(clockTime));
 }
 
-// A level ends the per-move time of "st".
+// Moves per control, base (minutes or minutes:seconds) and increment
+// (seconds); a level ends the per-move time of "st". Numbers not given
+// keep their values.
 void CommandLevel() {
-  int level[3] = {levelMoves, clockTime, levelIncrement};
-  ReadCommandNumbers(inputLine, level, 3);
-  SetLevel(level[0], level[1], level[2]);
-  SetFixedMoveTime(-1);
+  LevelControl level{levelMoves, levelBaseMs < 0 ? 0 : levelBaseMs, levelIncrementMs};
+  ParseLevel(inputLine, &level);
+  SetLevel(level.moves, level.baseMs, level.incrementMs);
 }
 
 // The first word of a line, compared with a command name.
@@ -307,6 +313,9 @@ void CarryOutLine() {
   } else if (Is("edit")) {
     StartGameIfNone();
     EditPosition();
+  } else if (Is("setboard")) {
+    StartGameIfNone();
+    SetBoardFromFen(std::strstr(inputLine, "setboard") + std::strlen("setboard"));
   } else if (Is("white")) {
     CommandSideToMove(kWhite);
   } else if (Is("black")) {

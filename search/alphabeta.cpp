@@ -29,8 +29,8 @@ inline i16 Negate(int v) { return static_cast<i16>(-v); }
 // Repetition of the current key since the last irreversible move, or fifty
 // moves without one.
 bool IsDrawByRule() {
+  if (HalfmoveClock() >= kFiftyMovePlies) return true;
   const int last = lastIrreversibleHistory[ply];
-  if (ply - last >= kFiftyMovePlies) return true;
   const HashKey& key = hashHistory[ply];
   for (int p = ply - 2; p >= last; p -= 2) {
     if (SameKey(hashHistory[p], key)) return true;
@@ -71,7 +71,7 @@ void ClearQuiescenceMark(MoveNode* node) {
 i16 SearchChild(const Move& move, i8 childDepth, i16 alpha, i16 beta, MoveNode** line) {
   TtPrefetch(MakeMove(move));
   const i16 v = Negate(AlphaBeta(childDepth, Negate(beta), Negate(alpha), line));
-  UnmakeMove();
+  UnmakeSearchMove();
   return v;
 }
 
@@ -93,7 +93,7 @@ bool TestMove(const Move& move, i8 childDepth, i16 alpha, i16 beta, i16 best, Mo
     (*pv)->next = line;
     *value = (-w < beta) ? Negate(AlphaBeta(childDepth, -kInfinity, w, &(*pv)->next)) : Negate(w);
   }
-  UnmakeMove();
+  UnmakeSearchMove();
   return improves;
 }
 

@@ -91,7 +91,7 @@ i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFl
     TtPrefetch(MakeMove(refutation));
     const i16 v = static_cast<i16>(-Quiesce(static_cast<i16>(-beta), static_cast<i16>(-alpha),
                                             &first->next, kTtProbeHere, 0, 0, 0));
-    UnmakeMove();
+    UnmakeSearchMove();
     refutationSearched = true;
     if (v > stand) {
       best = v;
@@ -122,7 +122,7 @@ i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFl
       TtPrefetch(MakeMove(candidate));
       const i16 v = static_cast<i16>(-Quiesce(static_cast<i16>(-beta), static_cast<i16>(-alpha),
                                               &line, kTtProbeHere, 0, 0, 0));
-      UnmakeMove();
+      UnmakeSearchMove();
       if (v > best) {
         FreePath(*pv);
         MoveNode* node = NewPathMove(candidate);

@@ -1,6 +1,6 @@
 // What the clients other than xboard rely on: a game that exists from the
 // first command that needs one, "white" and "black" naming the side to
-// move.
+// move, "setboard" with the whole FEN, and "ping".
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,10 +8,12 @@
 
 #include "board/position.h"
 #include "engine/commandloop.h"
+#include "engine/engineturn.h"
 #include "search/rootsearch.h"
 #include "search/timecontrol.h"
 #include "search/transposition.h"
 #include "tests/board_helpers.h"
+#include "tests/engine_process.h"
 #include "tests/frontend_helpers.h"
 #include "tests/support.h"
 #include "tools/fen.h"
@@ -112,7 +114,8 @@ TEST(Clients, WhiteAndBlackNameTheSideToMove) {
        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -", kWhite},
       {"white at the start", "new\nforce\nwhite\n", kStartFen, kBlack},
       // xboard's set-up without setboard: Black to move, no pawn on a2.
-      {"black, edit, white, black", "new\nforce\nblack\nedit\n#\nKe1\nRh1\nc\nKe8\nPe7\n.\nwhite\nblack\n",
+      {"black, edit, white, black",
+       "new\nforce\nblack\nedit\n#\nKe1\nRh1\nc\nKe8\nPe7\n.\nwhite\nblack\n",
        "4k3/4p3/8/8/8/8/8/4K2R b K -", kWhite},
       // Mid-game the side changes and the en-passant square goes.
       {"white after a double step", "new\nforce\ne2e4\nwhite\n",
@@ -169,6 +172,123 @@ TEST(Clients, GoAndAnalysisAfterBlackSearchForBlack) {
       EXPECT_GE(lines, 1) << out;
     }
   }
+}
+
+// "setboard" takes the whole FEN: side, rights, en-passant square and both
+// clocks, and leaves force mode and the engine's colour as they were.
+TEST(Clients, SetboardTakesTheWholeFen) {
+  const char* const fens[] = {
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+      "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2",
+      "r3k2r/8/8/8/8/8/8/R3K2R b Kq - 7 31",
+      "8/5k2/8/3pP3/8/8/8/4K3 w - d6 0 57",
+  };
+  for (const char* fen : fens) {
+    test::ResetEngineState();
+    test::RunCommands("new\nforce\nsetboard " + std::string(fen) + "\n");
+    EXPECT_EQ(PositionToFullFen(), fen);
+    EXPECT_EQ(ply, 0) << fen;
+    EXPECT_EQ(forceMode, 1) << fen;
+    EXPECT_EQ(engineColor, kBlack) << fen;
+    EXPECT_TRUE(PositionIsConsistent()) << fen;
+  }
+  // Four fields: the clocks of a game's start; moves after it count on.
+  test::ResetEngineState();
+  test::RunCommands("setboard 4k3/8/8/8/8/8/4P3/4K3 b - -\nforce\ne8d7\ne2e4\n");
+  EXPECT_EQ(PositionToFullFen(), "8/3k4/8/8/4P3/8/8/4K3 b - e3 0 2");
+  // A python-chess game: new, force, setboard, the moves, go.
+  test::ResetEngineState();
+  const std::string out =
+      test::RunLoop("new\nforce\nsetboard 4k3/8/8/8/8/8/4P3/4K3 b - - 3 40\ne8d7\nsd 2\ngo\n");
+  EXPECT_EQ(Replies(out, "Error"), std::vector<std::string>{}) << out;
+  ASSERT_EQ(test::EngineMoves(out).size(), 1u) << out;
+  EXPECT_EQ(ply, 2);
+  EXPECT_EQ(MoverAt(1), kWhite);
+}
+
+// A FEN that cannot be read, or that no game can reach, is refused the
+// protocol's way and leaves the position and its game record as they were.
+TEST(Clients, SetboardRefusesWhatNoGameReaches) {
+  const char* const refused[] = {
+      "8/8/8/8/8/8/8/8 w - - 0 1",           // PyChess's way to end its analysis
+      "4k3/8/8/8/8/8/8/8 w - - 0 1",         // no White king
+      "4k3/8/8/8/8/8/8/4K3 w - - 0 1 junk",  // a seventh field
+      "4k3/8/8/8/8/8/8/4K3 w - - x 1",       // a clock that is no number
+      "4k2R/8/8/8/8/8/8/4K3 w - - 0 1",      // Black in check, White to move
+      "4k3/8/8/8/8/8/8/R3K3 w K - 0 1",      // a right without its rook
+      "4k3/8/8/8/8/8/8/4K3 w - e3 0 1",      // an en-passant square without its pawn
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1",  // a short rank
+      "",
+  };
+  for (const char* fen : refused) {
+    test::ResetEngineState();
+    test::RunCommands("new\nforce\ne2e4\n");
+    const std::string before = PositionToFullFen();
+    const HashKey key = hashHistory[ply];
+    const std::string out = test::RunCommands("setboard " + std::string(fen) + "\n");
+    EXPECT_EQ(Replies(out, "tellusererror"),
+              std::vector<std::string>{"tellusererror Illegal position"})
+        << fen;
+    EXPECT_EQ(test::Replies(out, "# setboard refused: ").size(), 1u) << fen;
+    EXPECT_EQ(PositionToFullFen(), before) << fen;
+    EXPECT_EQ(ply, 1) << fen;
+    EXPECT_TRUE(SameKey(hashHistory[ply], key)) << fen;
+  }
+}
+
+// The halfmove clock of the FEN counts for the fifty-move rule: with 99
+// half-moves gone, every quiet move of the queen draws.
+TEST(Clients, TheFensHalfmoveClockCountsForTheFiftyMoveRule) {
+  struct Case {
+    int clock;
+    bool drawn;
+  };
+  for (const Case& c : {Case{0, false}, Case{99, true}}) {
+    test::ResetEngineState();
+    const std::string fen = "8/8/8/4k3/8/8/8/KQ6 w - - " + std::to_string(c.clock) + " 70";
+    test::RunLoop("new\nforce\nsetboard " + fen + "\nsd 2\ngo\n");
+    ASSERT_EQ(ply, 1) << fen;
+    if (c.drawn) {
+      EXPECT_EQ(rootScore, 0) << fen;
+    } else {
+      EXPECT_GT(rootScore, 500) << fen;
+    }
+  }
+}
+
+// During analysis a setboard starts the analysis again on the new position;
+// one that is refused leaves the analysis on the old one.
+TEST(Clients, SetboardDuringAnalysisAnalysesTheNewPosition) {
+  test::ResetEngineState();
+  std::string out = test::RunLoop("new\npost\nanalyze\nsetboard 4k3/8/8/8/8/8/4P3/4K3 b - - 0 1\n");
+  EXPECT_EQ(analyzeMode, 1);
+  EXPECT_EQ(PositionToFen(), "4k3/8/8/8/8/8/4P3/4K3 b - -");
+  // The analysis ran again, and the last one searched the Black king's moves.
+  EXPECT_EQ(Count(out, "\n 1 "), 2) << out;
+  EXPECT_NE(out.find("e8-", out.rfind("\n 1 ")), std::string::npos) << out;
+
+  test::ResetEngineState();
+  out = test::RunLoop("new\npost\nanalyze\nsetboard 8/8/8/8/8/8/8/8 w - - 0 1\n");
+  EXPECT_EQ(PositionToFen(), kStartFen);
+  EXPECT_EQ(Count(out, "\n 1 "), 2) << out;  // the analysis ran again, on the start position
+  EXPECT_EQ(Replies(out, "Error"), std::vector<std::string>{});
+}
+
+// ping=1: "pong N" comes once every earlier line is done; during the
+// engine's search that is after its move.
+TEST(Clients, PongFollowsTheMoveOfASearchItArrivedDuring) {
+  test::EngineProcess p = test::StartEngine(QUINTAR_BINARY, test::MakeTempDir());
+  test::Send(p, "xboard\nprotover 2\n");
+  ASSERT_TRUE(test::ReadUntil(p, "feature done=1\n"));
+  EXPECT_NE(p.pending.find("feature ping=1\n"), std::string::npos);
+  EXPECT_NE(p.pending.find("feature setboard=1\n"), std::string::npos);
+  test::Send(p, "new\nsd 5\ngo\nping 5\n");
+  ASSERT_TRUE(test::ReadUntil(p, "pong 5\n"));
+  const std::size_t move = p.pending.find("\nmove ");
+  ASSERT_NE(move, std::string::npos) << p.pending;
+  EXPECT_LT(move, p.pending.find("pong 5\n"));
+  test::Send(p, "quit\n");
+  EXPECT_EQ(test::FinishEngine(p), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // binaries, so in the sanitizer build any report of AddressSanitizer or
 // UndefinedBehaviorSanitizer fails it too.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -17,7 +18,9 @@
 #include <vector>
 
 #include "engine/inputlines.h"
+#include "search/transposition.h"
 #include "tests/engine_process.h"
+#include "tests/frontend_helpers.h"
 #include "tests/support.h"
 
 namespace quintar {
@@ -365,6 +368,79 @@ TEST(Robustness, StatusRequestsDuringAnalysisNeverKeepExitFromBeingSeen) {
     EXPECT_EQ(EndWithin(p, 60000), 0) << requests;
     EXPECT_EQ(p.transcript.find("Error ("), std::string::npos) << requests;
   }
+}
+
+// The process's address space now, in bytes (VmSize of /proc/self/status).
+long long AddressSpaceBytes() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return -1;
+  char line[256];
+  long long kilobytes = -1;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "VmSize: %lld kB", &kilobytes) == 1) break;
+  }
+  std::fclose(status);
+  return kilobytes * 1024;
+}
+
+// The command loop on `input` in a child of the test process whose address
+// space may grow by `roomBytes` only: the output comes back through a pipe.
+// The child runs the engine's own code in-process, so the limit holds in
+// the sanitizer build too, whose start-up needs more than it leaves.
+std::string RunLoopWithRoom(const std::string& input, int tableBits, long long roomBytes) {
+  int output[2];
+  if (pipe(output) != 0) return "";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(output[0]);
+    test::ResetEngineState();
+    SetRequestedTtBits(tableBits);
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(AddressSpaceBytes() + roomBytes);
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+    const std::string text = test::RunLoop(input);
+    const ssize_t written = write(output[1], text.data(), text.size());
+    _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 4);
+  }
+  close(output[1]);
+  std::string text;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(output[0], buffer, sizeof buffer)) > 0) {
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(output[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << text;
+  return text;
+}
+
+TEST(Robustness, ATableThatCannotBeHadGivesWayToTheLargestThatCan) {
+  // 160 MB asked for with room for about 64: the error on its own line,
+  // then a smaller table named on a line of its own, and the game is
+  // played.
+  const std::string output = RunLoopWithRoom("xboard\nnew\nsd 3\ngo\n", 23, 64LL * 1024 * 1024);
+  const std::string asked =
+      "Initializing transposition table (8388608 entries * 20) --> 167772160 bytes\n"
+      "ERROR: malloc van ptr mislukt\n"
+      "[quintar] transposition table reduced to ";
+  const std::size_t at = output.find(asked);
+  ASSERT_NE(at, std::string::npos) << output;
+  unsigned long entries = 0, bytes = 0;
+  ASSERT_EQ(
+      std::sscanf(output.c_str() + at + asked.size(),
+                  "%lu entries (%lu bytes), the largest there is room for\n", &entries, &bytes),
+      2);
+  EXPECT_LT(entries, 8388608UL);
+  EXPECT_GE(entries, 256UL);
+  EXPECT_EQ(bytes, entries * 20);
+  EXPECT_EQ(test::EngineMoves(output).size(), 1u) << output;
+  // With room enough, nothing is said.
+  const std::string roomy = RunLoopWithRoom("xboard\nnew\n", 16, 64LL * 1024 * 1024);
+  EXPECT_NE(roomy.find("(65536 entries * 20) --> 1310720 bytes\n"), std::string::npos) << roomy;
+  EXPECT_EQ(roomy.find("ERROR"), std::string::npos) << roomy;
 }
 
 }  // namespace
