@@ -12,10 +12,10 @@
 
 #include "board/console.h"
 #include "engine/commandloop.h"
-#include "engine/enginemove.h"
 #include "engine/engineturn.h"
 #include "engine/startup.h"
 #include "eval/evalparams.h"
+#include "search/settings.h"
 #include "search/timecontrol.h"
 #include "search/transposition.h"
 
@@ -245,7 +245,7 @@ void ApplyConfigKey(const char* key, const char* value) {
     if (v != 0) Print("\n[quintar] show hash stats       = yes\n");
   } else if (is("plain_moves")) {
     // Taken at every reading, so 0 switches it off again at the next game.
-    plainMoves = v != 0;
+    SetPlainMoves(v != 0);
     if (v != 0) Print("\n[quintar] using plain moves selected\n");
   }
 }

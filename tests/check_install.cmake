@@ -41,6 +41,6 @@ endif()
 file(WRITE "${PREFIX}/session.txt" "xboard\nprotover 2\nnew\nsd 2\ngo\n")
 execute_process(COMMAND "${PREFIX}/games/quintar" INPUT_FILE "${PREFIX}/session.txt"
                 WORKING_DIRECTORY "${PREFIX}/share/quintar" OUTPUT_VARIABLE session)
-if(NOT session MATCHES "quintar.ini found" OR NOT session MATCHES "\nmove  [a-h][1-8]-[a-h][1-8]")
+if(NOT session MATCHES "quintar.ini found" OR NOT session MATCHES "\nmove [a-h][1-8][a-h][1-8]")
   message(SEND_ERROR "installed engine session:\n${session}")
 endif()

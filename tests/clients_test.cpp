@@ -265,7 +265,7 @@ TEST(Clients, SetboardDuringAnalysisAnalysesTheNewPosition) {
   EXPECT_EQ(PositionToFen(), "4k3/8/8/8/8/8/4P3/4K3 b - -");
   // The analysis ran again, and the last one searched the Black king's moves.
   EXPECT_EQ(Count(out, "\n 1 "), 2) << out;
-  EXPECT_NE(out.find("e8-", out.rfind("\n 1 ")), std::string::npos) << out;
+  EXPECT_NE(out.find(" e8", out.rfind("\n 1 ")), std::string::npos) << out;
 
   test::ResetEngineState();
   out = test::RunLoop("new\npost\nanalyze\nsetboard 8/8/8/8/8/8/8/8 w - - 0 1\n");

@@ -288,8 +288,8 @@ TEST(Protocol, A2A3AsTheFirstMoveIsAnswered) {
   const std::string out = AfterStartup("new\nsd 2\na2a3\n");
   const std::vector<std::string> moves = EngineMoves(out);
   ASSERT_EQ(moves.size(), 1u) << out;
-  // A black move from the start position: from rank 7 or 8.
-  const char fromRank = moves[0][7];
+  // A black move from the start position: from rank 7 or 8 ("move g8f6").
+  const char fromRank = moves[0][6];
   EXPECT_TRUE(fromRank == '7' || fromRank == '8') << moves[0];
 }
 

@@ -26,7 +26,7 @@ TEST(Usage, VersionAndHelpAnswerAndEndWithoutStarting) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.output.rfind("Usage: quintar [-hash-SIZE]\n", 0), 0u) << help.output;
   for (const char* part : {"--version", "-hash-164", "quintar.ini", "xboard -fcp quintar",
-                           "*plain_moves 1", "man 6 quintar"}) {
+                           "*plain_moves 0", "man 6 quintar"}) {
     EXPECT_NE(help.output.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(help.output.find("Type 'quit'"), std::string::npos);
