@@ -145,10 +145,12 @@ void CommandNew() {
   if (icsMode) Print("tellics say Thanks for playing me!\n");
 }
 
+// The depth limit of the next searches. Without a clock command the search
+// runs to that depth; with one it keeps to both.
 void CommandSd() {
   int n;
   if (ReadCommandNumbers(inputLine, &n, 1) != 1) return;
-  SetMoveTimeBudget(kDepthOnlyBudget);
+  SetDepthOnlyBudget();
   depthLimit = static_cast<i8>(n);
   Print("\ndepth set to %d\n", n);
   // The depth is kept in 8 bits; one that comes out as 0 searches nothing,
@@ -197,11 +199,13 @@ void CommandDraw() {
   }
 }
 
+// The time per move, in seconds with a fraction ("st 0.3"); it lasts until
+// a "level".
 void CommandSt() {
-  int seconds;
-  if (ReadCommandNumbers(inputLine, &seconds, 1) != 1) return;
-  SetMoveTimeBudget(SaturateToInt(static_cast<i64>(seconds) * 1000));
-  SetFixedMoveTime(moveTimeBudget);
+  i64 milliseconds = 0;
+  if (!ParseMoveTime(inputLine, &milliseconds)) return;
+  SetMoveTimeBudget(SaturateToInt(milliseconds));
+  SetFixedMoveTime(milliseconds);
 }
 
 void CommandUndo() {
@@ -222,6 +226,7 @@ void CommandName() {
   if (icsMode) Print("tellics say Quintar is playing %s\n", name);
 }
 
+// The engine's clock in centiseconds: the budget is its share of it.
 void CommandTime() {
   // A "time" without a number counts as an empty clock.
   int centiseconds = clockTime;
@@ -230,12 +235,13 @@ void CommandTime() {
   SetMoveTimeBudget(BudgetFromClock(clockTime));
 }
 
-// A level ends the per-move time of "st".
+// Moves per control, base (minutes or minutes:seconds) and increment
+// (seconds); a level ends the per-move time of "st". Numbers not given
+// keep their values.
 void CommandLevel() {
-  int level[3] = {levelMoves, clockTime, levelIncrement};
-  ReadCommandNumbers(inputLine, level, 3);
-  SetLevel(level[0], level[1], level[2]);
-  SetFixedMoveTime(-1);
+  LevelControl level{levelMoves, levelBaseMs < 0 ? 0 : levelBaseMs, levelIncrementMs};
+  ParseLevel(inputLine, &level);
+  SetLevel(level.moves, level.baseMs, level.incrementMs);
 }
 
 // The first word of a line, compared with a command name.
@@ -252,15 +258,25 @@ bool IsIdleLine(const char* line) {
   return std::sscanf(line, "%255s", word) != 1 || std::strcmp(word, ".") == 0;
 }
 
+// A GUI's request for a status line during analysis.
+bool IsStatusRequest(const char* line) { return LineIs(line, "."); }
+
+bool IsNotIdleLine(const char* line) { return !IsIdleLine(line); }
+
 // During analysis any line but "." and blank ones ends the search, and so
-// does the end of the input.
+// does the end of the input. Status requests that arrive meanwhile are
+// forgotten (they would do nothing when their turn came), so that a GUI
+// that asks for them all through a long analysis never fills the queue.
 void WatchInputDuringAnalysis() {
-  const int count = WaitingLineCount();
-  for (int i = 0; i < count; ++i) {
-    if (!IsIdleLine(WaitingLine(i))) {
-      RequestSearchStop();
-      return;
+  if (searchStop) return;
+  for (int look = 0; look < 2; ++look) {
+    while (const char* line = NextUnexaminedLine()) {
+      if (!IsIdleLine(line)) {
+        RequestSearchStop();
+        return;
+      }
     }
+    if (look == 0) ReadArrivedLines(IsNotIdleLine, IsStatusRequest);
   }
   if (InputEnded()) RequestSearchStop();
 }
@@ -377,23 +393,41 @@ bool HandleInputLine() {
   return true;
 }
 
-// A script's later lines do not interrupt: they come after the move.
+namespace {
+
+// The lines that end a game search: "?" plays the best move found so far,
+// the others abandon the search.
+bool IsMoveNowLine(const char* line) { return LineIs(line, "?"); }
+
+bool AbandonsGameSearch(const char* line) {
+  return LineIs(line, "new") || LineIs(line, "force") || LineIs(line, "result") ||
+         LineIs(line, "quit");
+}
+
+bool EndsGameSearch(const char* line) { return IsMoveNowLine(line) || AbandonsGameSearch(line); }
+
+}  // namespace
+
+// A script's later lines do not interrupt: they come after the move. When
+// the input ends (the GUI has gone), the best move found so far is played.
 void WatchInputDuringGameSearch() {
-  if (!InputIsLive()) return;
-  const int count = WaitingLineCount();
-  for (int i = 0; i < count; ++i) {
-    const char* line = WaitingLine(i);
-    if (LineIs(line, "?")) {
-      RequestSearchStop();
-      return;
+  if (searchStop || !InputIsLive()) return;
+  // The lines already waiting, then those that have arrived.
+  for (int look = 0; look < 2; ++look) {
+    while (const char* line = NextUnexaminedLine()) {
+      if (IsMoveNowLine(line)) {
+        RequestSearchStop();
+        return;
+      }
+      if (AbandonsGameSearch(line)) {
+        RequestSearchStop();
+        searchAbandoned = 1;
+        return;
+      }
     }
-    if (LineIs(line, "new") || LineIs(line, "force") || LineIs(line, "result") ||
-        LineIs(line, "quit")) {
-      RequestSearchStop();
-      searchAbandoned = 1;
-      return;
-    }
+    if (look == 0) ReadArrivedLines(EndsGameSearch, nullptr);
   }
+  if (InputEnded()) RequestSearchStop();
 }
 
 // The search of analyze mode: force mode, no time or depth limit but the

@@ -155,7 +155,7 @@ TEST(Protocol, CommandsSetTheirSettings) {
   // level 40 5 0 and time 30000 with timeAdjust 70: a thirtieth of the clock.
   Commands("level 40 5 0\ntime 30000\n");
   EXPECT_EQ(levelMoves, 40);
-  EXPECT_EQ(levelIncrement, 0);
+  EXPECT_EQ(levelIncrementMs, 0);
   EXPECT_EQ(clockTime, 30000);
   EXPECT_EQ(moveTimeBudget, 10000);
   timeAdjust = 0;
@@ -262,7 +262,7 @@ TEST(Protocol, GoStartsTheGameAndSplitsTheMoveCount) {
   Commands("go\n");
   EXPECT_EQ(moveCount, 3);
   EXPECT_EQ(movesToControl, 37);
-  EXPECT_EQ(moveTimeBudget, 3);
+  EXPECT_EQ(moveTimeBudget, kDefaultMoveBudgetMs + 3);
   EXPECT_EQ(forceMode, 0);
   EXPECT_EQ(engineColor, kWhite);
 
