@@ -38,8 +38,8 @@ std::vector<Thinking> ThinkingLines(const std::string& output) {
     while (line.compare(0, 2, "> ") == 0) line.erase(0, 2);
     Thinking t;
     char next = 0;
-    if (std::sscanf(line.c_str(), "%d %d %d %lu %c", &t.depth, &t.score, &t.centiseconds,
-                    &t.nodes, &next) == 5) {
+    if (std::sscanf(line.c_str(), "%d %d %d %lu %c", &t.depth, &t.score, &t.centiseconds, &t.nodes,
+                    &next) == 5) {
       found.push_back(t);
     }
   }
