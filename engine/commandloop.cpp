@@ -48,7 +48,7 @@ constexpr const char* kFeatureLines[] = {
     "feature setboard=0\n", "feature ping=0\n",
     "feature ics=1\n",      "feature memory=1\n",
     "feature name=1\n",     "feature analyze=1\n",
-    "feature done=1\n",
+    "feature nps=1\n",      "feature done=1\n",
 };
 
 bool Is(const char* name) { return std::strcmp(commandWord, name) == 0; }
@@ -174,6 +174,13 @@ void CommandSt() {
   SetFixedMoveTime(milliseconds);
 }
 
+// Nodes counted as one second of thinking time ("nps N", until the next
+// game); 0 or less times the search by the clock again.
+void CommandNps() {
+  int nodes;
+  if (ReadCommandNumbers(inputLine, &nodes, 1) == 1) SetNodesPerSecond(nodes);
+}
+
 void CommandUndo() {
   char word[kLineSize] = "";
   std::sscanf(inputLine, "undo %255s", word);
@@ -282,6 +289,8 @@ void CarryOutLine() {
     StopPlaying();
   } else if (Is("st")) {
     CommandSt();
+  } else if (Is("nps")) {
+    CommandNps();
   } else if (Is("undo")) {
     CommandUndo();
   } else if (Is("remove")) {

@@ -45,6 +45,7 @@ const std::string kFeatures =
     "feature memory=1\n"
     "feature name=1\n"
     "feature analyze=1\n"
+    "feature nps=1\n"
     "feature done=1\n";
 
 // What the engine printed after its start-up lines.
