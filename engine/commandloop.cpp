@@ -10,6 +10,7 @@
 #include "engine/enginemove.h"
 #include "engine/engineturn.h"
 #include "engine/gamemanagement.h"
+#include "engine/memorylimit.h"
 #include "engine/moveinput.h"
 #include "engine/protocolinput.h"
 #include "engine/startup.h"
@@ -52,19 +53,6 @@ constexpr const char* kFeatureLines[] = {
 };
 
 bool Is(const char* name) { return std::strcmp(commandWord, name) == 0; }
-
-// Table bits chosen by "memory N" (megabytes); -1 leaves the size as it is.
-int BitsForMemory(int megabytes) {
-  if (megabytes == 17) return 18;
-  if (megabytes < 5) return 16;
-  if (megabytes <= 9) return 17;
-  if (megabytes <= 16) return 18;
-  if (megabytes <= 25) return 20;
-  if (megabytes <= 49) return 19;
-  if (megabytes <= 99) return 22;
-  if (megabytes <= 199) return 23;
-  return -1;
-}
 
 // A position the searches cannot handle keeps the engine from thinking:
 // it says so and stays in force mode. True when it refused.
@@ -136,12 +124,14 @@ void CommandVariant() {
   if (std::strcmp(name, "normal") != 0) Print("unknown variant\n");
 }
 
+// The most memory the engine may use, in megabytes: the next game's table
+// is the largest that fits beside the engine's own memory.
 void CommandMemory() {
   if (!memoryCommandEnabled) return;
   int megabytes;
   if (ReadCommandNumbers(inputLine, &megabytes, 1) != 1) return;
-  const int bits = BitsForMemory(megabytes);
-  if (bits >= 0) SetRequestedTtBits(bits);
+  SetRequestedTtBits(TtBitsForMemory(static_cast<i64>(megabytes) * kMegabyte,
+                                     EngineResidentBytes() + kSearchReserveBytes));
 }
 
 void CommandTold() {

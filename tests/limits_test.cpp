@@ -1,17 +1,21 @@
 // The limits a GUI sets: time controls as the clients write them (minutes
 // and seconds, fractions), a depth alone or nothing at all, node budgets
-// ("nps").
+// ("nps"), and the memory the engine may use ("memory").
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/commandloop.h"
+#include "engine/memorylimit.h"
 #include "engine/protocolinput.h"
+#include "engine/startup.h"
 #include "search/timecontrol.h"
+#include "search/transposition.h"
 #include "tests/engine_process.h"
 #include "tests/frontend_helpers.h"
 #include "tests/support.h"
@@ -129,6 +133,33 @@ TEST(Limits, NodeBudgetIsNodesTimesSeconds) {
   for (const Case& c : cases) {
     EXPECT_EQ(NodeBudget(c.budgetMs, c.nodesPerSecond), c.nodes)
         << c.budgetMs << " " << c.nodesPerSecond;
+  }
+}
+
+TEST(Limits, MemoryChoosesTheLargestTableThatFitsBesideTheEngine) {
+  constexpr i64 MB = kMegabyte;
+  struct Case {
+    i64 limit, engine;
+    int bits;
+  };
+  const Case cases[] = {
+      // A table of 2^bits entries takes 20 x 2^bits bytes: 2^21 take 40 MB.
+      {68 * MB, 4 * MB, 21},  // xboard's default: 40 MB, not 80
+      {44 * MB, 4 * MB, 21},  // 40 + 4 is exactly the limit
+      {44 * MB - 1, 4 * MB, 20},
+      {132 * MB, 4 * MB, 22},  // 80 MB
+      {256 * MB, 4 * MB, 23},  // 160 MB
+      {1024 * MB, 4 * MB, 25},
+      {5 * MB, 4 * MB, 15},
+      {4 * MB, 4 * MB, kSmallestMemoryTtBits},  // nothing fits: the smallest
+      {1 * MB, 4 * MB, kSmallestMemoryTtBits},
+      {0, 4 * MB, kSmallestMemoryTtBits},
+      {-5 * MB, 4 * MB, kSmallestMemoryTtBits},
+      {68 * MB, 0, 21},
+      {2147483647LL * MB, 4 * MB, kLargestMemoryTtBits},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TtBitsForMemory(c.limit, c.engine), c.bits) << c.limit << " " << c.engine;
   }
 }
 
@@ -285,6 +316,59 @@ TEST(Limits, ANodeBudgetEndsTheSearchWhereItIsSpent) {
           << c.limit << out;
     }
   }
+}
+
+// The resident memory of a process in bytes, from /proc.
+i64 ResidentBytesOf(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string word;
+  while (status >> word) {
+    if (word == "VmRSS:") {
+      i64 kilobytes = 0;
+      status >> kilobytes;
+      return kilobytes * 1024;
+    }
+  }
+  return -1;
+}
+
+TEST(Limits, MemoryKeepsTheEngineWithinTheLimitWithTheLargestTable) {
+  for (const int megabytes : {1, 12, 30, 68, 132}) {
+    test::EngineProcess p = test::StartEngine(QUINTAR_BINARY, test::MakeTempDir());
+    test::Send(p, "xboard\nmemory " + std::to_string(megabytes) + "\nnew\nping 1\n");
+    ASSERT_TRUE(test::ReadUntil(p, "pong 1\n")) << megabytes;
+    const i64 resident = ResidentBytesOf(p.pid);
+    test::Send(p, "quit\n");
+    EXPECT_EQ(test::FinishEngine(p), 0);
+
+    unsigned long entries = 0, bytes = 0;
+    const std::size_t at = p.transcript.find("Initializing transposition table (");
+    ASSERT_NE(at, std::string::npos) << p.transcript;
+    ASSERT_EQ(std::sscanf(p.transcript.c_str() + at,
+                          "Initializing transposition table (%lu entries * 20) --> %lu bytes",
+                          &entries, &bytes),
+              2);
+    const i64 limit = megabytes * kMegabyte;
+    if (entries == (1UL << kSmallestMemoryTtBits)) {
+      // The smallest table: nothing larger would have fitted.
+      EXPECT_GT(resident + static_cast<i64>(bytes), limit - kSearchReserveBytes) << megabytes;
+      continue;
+    }
+    EXPECT_LE(resident, limit) << megabytes << " MB: " << bytes << " bytes of table";
+    // A table twice the size would not have fitted (beside the reserve).
+    EXPECT_GT(resident + static_cast<i64>(bytes) + kSearchReserveBytes + kMegabyte, limit)
+        << megabytes << " MB: " << bytes << " bytes of table";
+  }
+}
+
+TEST(Limits, MemoryChangesNothingWhileItIsSwitchedOff) {
+  test::ResetEngineState();
+  memoryCommandEnabled = 0;
+  test::RunCommands("memory 5\n");
+  EXPECT_EQ(requestedTtBits, 0);
+  test::ResetEngineState();
+  test::RunCommands("memory\n");  // no number
+  EXPECT_EQ(requestedTtBits, 0);
 }
 
 }  // namespace
