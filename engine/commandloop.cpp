@@ -45,13 +45,55 @@ constexpr const char* kFeatureLines[] = {
     "feature sigint=0\n",   "feature sigterm=0\n",
     "feature reuse=0\n",    "feature draw=1\n",
     "feature random=0\n",   "feature variants=\"normal\"\n",
-    "feature setboard=0\n", "feature ping=0\n",
+    "feature setboard=1\n", "feature ping=1\n",
     "feature ics=1\n",      "feature memory=1\n",
     "feature name=1\n",     "feature analyze=1\n",
     "feature done=1\n",
 };
 
+// A command before the first game chose how the engine plays ("force",
+// "white", "black", "result"): the game that starts later keeps that.
+int playChosenBeforeGame = 0;
+
 bool Is(const char* name) { return std::strcmp(commandWord, name) == 0; }
+
+// The game exists from the first command that needs a position, as if
+// "new" had come first: the start position, the table and the
+// configuration. Settings sent before it ("sd", "st", "level", "post",
+// "force" and the like) keep their effect.
+void StartGameIfNone() {
+  if (gameInitialised) return;
+  const int force = forceMode;
+  const Color color = engineColor;
+  const int moves = moveCount;
+  const int depth = depthLimit;
+  const i32 budget = moveTimeBudget;
+  InitializeEngine();
+  gameInitialised = 1;
+  if (playChosenBeforeGame) {
+    SetForceMode(force);
+    SetEngineColor(color);
+  } else {
+    SetEngineColor(kBlack);
+  }
+  moveCount = moves;
+  depthLimit = depth;
+  SetMoveTimeBudget(budget);
+}
+
+void ChoosePlay() {
+  if (!gameInitialised) playChosenBeforeGame = 1;
+}
+
+// "white" and "black": that side is to move and the engine plays the other
+// one (the other way round in book-thinker mode); neither starts a search.
+void CommandSideToMove(Color side) {
+  StartGameIfNone();
+  ChoosePlay();
+  PassTheMoveTo(side);
+  const Color engineSide = side == kWhite ? kBlack : kWhite;
+  SetEngineColor(bookthinkerMode ? side : engineSide);
+}
 
 // Table bits chosen by "memory N" (megabytes); -1 leaves the size as it is.
 int BitsForMemory(int megabytes) {
@@ -82,10 +124,7 @@ void CommandQuit() {
 }
 
 void CommandGo() {
-  if (!gameInitialised && !positionEdited) {
-    InitializeEngine();
-    gameInitialised = 1;
-  }
+  StartGameIfNone();
   if (RefuseUnplayablePosition()) return;
   SetEngineColor(sideToMove);
   SetForceMode(0);
@@ -106,10 +145,12 @@ void CommandNew() {
   if (icsMode) Print("tellics say Thanks for playing me!\n");
 }
 
+// The depth limit of the next searches. Without a clock command the search
+// runs to that depth; with one it keeps to both.
 void CommandSd() {
   int n;
   if (ReadCommandNumbers(inputLine, &n, 1) != 1) return;
-  SetMoveTimeBudget(kDepthOnlyBudget);
+  SetDepthOnlyBudget();
   depthLimit = static_cast<i8>(n);
   Print("\ndepth set to %d\n", n);
   // The depth is kept in 8 bits; one that comes out as 0 searches nothing,
@@ -148,26 +189,23 @@ void CommandTold() {
   Print("tellics draw\n");
 }
 
+// The opponent's draw offer: accepted with "offer draw", declined the
+// protocol's way, by saying nothing (a GUI reads any answer that mentions
+// the draw as its acceptance).
 void CommandDraw() {
   if (drawAcceptable || rootScore <= kAcceptDrawScore) {
     Print("\noffer draw\n");
     if (icsMode) Print("tellics say offer draw\n");
-    return;
-  }
-  Print("\ndraw offer declined!\n");
-  Print("Quintar is still optimistic about it's chances\n");
-  Print("to win!\n");
-  if (icsMode) {
-    Print("tellics say draw offer declined!\n");
-    Print("tellics say still optimistic about my chances\n");
   }
 }
 
+// The time per move, in seconds with a fraction ("st 0.3"); it lasts until
+// a "level".
 void CommandSt() {
-  int seconds;
-  if (ReadCommandNumbers(inputLine, &seconds, 1) != 1) return;
-  SetMoveTimeBudget(SaturateToInt(static_cast<i64>(seconds) * 1000));
-  SetFixedMoveTime(moveTimeBudget);
+  i64 milliseconds = 0;
+  if (!ParseMoveTime(inputLine, &milliseconds)) return;
+  SetMoveTimeBudget(SaturateToInt(milliseconds));
+  SetFixedMoveTime(milliseconds);
 }
 
 void CommandUndo() {
@@ -188,6 +226,7 @@ void CommandName() {
   if (icsMode) Print("tellics say Quintar is playing %s\n", name);
 }
 
+// The engine's clock in centiseconds: the budget is its share of it.
 void CommandTime() {
   // A "time" without a number counts as an empty clock.
   int centiseconds = clockTime;
@@ -196,12 +235,13 @@ void CommandTime() {
   SetMoveTimeBudget(BudgetFromClock(clockTime));
 }
 
-// A level ends the per-move time of "st".
+// Moves per control, base (minutes or minutes:seconds) and increment
+// (seconds); a level ends the per-move time of "st". Numbers not given
+// keep their values.
 void CommandLevel() {
-  int level[3] = {levelMoves, clockTime, levelIncrement};
-  ReadCommandNumbers(inputLine, level, 3);
-  SetLevel(level[0], level[1], level[2]);
-  SetFixedMoveTime(-1);
+  LevelControl level{levelMoves, levelBaseMs < 0 ? 0 : levelBaseMs, levelIncrementMs};
+  ParseLevel(inputLine, &level);
+  SetLevel(level.moves, level.baseMs, level.incrementMs);
 }
 
 // The first word of a line, compared with a command name.
@@ -271,30 +311,39 @@ void CarryOutLine() {
   } else if (Is("whispered") || Is("heardkibitz") || Is("heardshout") || Is("heardsshout")) {
   } else if (Is("rating")) {
   } else if (Is("edit")) {
+    StartGameIfNone();
     EditPosition();
+  } else if (Is("setboard")) {
+    StartGameIfNone();
+    SetBoardFromFen(std::strstr(inputLine, "setboard") + std::strlen("setboard"));
   } else if (Is("white")) {
-    SetEngineColor(bookthinkerMode ? kWhite : kBlack);
+    CommandSideToMove(kWhite);
   } else if (Is("black")) {
     moveCount += 1;
-    SetEngineColor(bookthinkerMode ? kBlack : kWhite);
+    CommandSideToMove(kBlack);
   } else if (Is("force")) {
+    ChoosePlay();
     StopPlaying();
   } else if (Is("draw")) {
     CommandDraw();
   } else if (Is("result")) {
     // The game is over: the engine stops playing it.
+    ChoosePlay();
     StopPlaying();
   } else if (Is("st")) {
     CommandSt();
   } else if (Is("undo")) {
+    StartGameIfNone();
     CommandUndo();
   } else if (Is("remove")) {
+    StartGameIfNone();
     UndoMoves("2");
   } else if (Is("ping")) {
     CommandPing();
   } else if (Is("name")) {
     CommandName();
   } else if (Is("analyze")) {
+    StartGameIfNone();
     SetAnalyzeMode(1);
     RunAnalysis();
   } else if (Is("time")) {
@@ -322,6 +371,7 @@ void CarryOutLine() {
   } else if (Is("computer") || Is("easy") || Is("hard") || Is("accepted") || Is("rejected") ||
              Is("random")) {
   } else if (std::strpbrk(inputLine, kNonMoveCharacters) == nullptr) {
+    if (commandWord[0] != '\0') StartGameIfNone();
     ParseInputMove(commandWord);
   } else if (moveCount != 0) {
     Print("Error (unknown command): %s\n", commandWord);
@@ -425,6 +475,7 @@ void ResetCommandLoopState() {
   depthLimit = kMaxDepthLimit;
   analysisPending = 0;
   searchAbandoned = 0;
+  playChosenBeforeGame = 0;
   inputStream = stdin;
   ResetInput();
 }

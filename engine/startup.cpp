@@ -112,7 +112,7 @@ void InitializeEngine() {
   SetForceMode(0);
   SetDepthLimit(kMaxDepthLimit);
   moveCount = 0;
-  SetMoveTimeBudget(0);
+  StartGameTimeControl();
 }
 
 // Unbuffered streams, the interrupt ignored, the options read, the banner

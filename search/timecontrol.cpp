@@ -12,7 +12,7 @@ namespace quintar {
 i32 moveTimeBudget = 0;
 int levelMoves = kDefaultLevelMoves;
 int clockTime = 0;
-int levelIncrement = 0;
+i64 levelIncrementMs = 0;
 int movesToControl = 0;
 int timeAdjust = kDefaultTimeAdjust;
 int opponentTime = 0;
@@ -20,6 +20,8 @@ i64 searchStartMs = 0;
 i64 searchDeadline = 0;
 double searchStartTime = 0.0;
 i64 fixedMoveTimeMs = -1;
+i64 levelBaseMs = -1;
+int clockGiven = 0;
 SearchPollHook searchPollHook = nullptr;
 u32 pollCountdown = kPollInterval;
 
@@ -27,7 +29,7 @@ void ResetTimeControlState() {
   moveTimeBudget = 0;
   levelMoves = kDefaultLevelMoves;
   clockTime = 0;
-  levelIncrement = 0;
+  levelIncrementMs = 0;
   movesToControl = 0;
   timeAdjust = kDefaultTimeAdjust;
   opponentTime = 0;
@@ -35,26 +37,73 @@ void ResetTimeControlState() {
   searchDeadline = 0;
   searchStartTime = 0.0;
   fixedMoveTimeMs = -1;
+  levelBaseMs = -1;
+  clockGiven = 0;
   searchPollHook = nullptr;
   pollCountdown = kPollInterval;
 }
 
 void SetMoveTimeBudget(i32 milliseconds) { moveTimeBudget = milliseconds; }
 
-void SetLevel(int moves, int clock, int increment) {
+namespace {
+
+constexpr i64 kLowestBudget = std::numeric_limits<i32>::min();
+constexpr i64 kHighestBudget = std::numeric_limits<i32>::max();
+
+i32 ClampToBudget(i64 milliseconds) {
+  if (milliseconds < kLowestBudget) return static_cast<i32>(kLowestBudget);
+  if (milliseconds > kHighestBudget) return static_cast<i32>(kHighestBudget);
+  return static_cast<i32>(milliseconds);
+}
+
+// Milliseconds as centiseconds of the clock, within the int range.
+int ClockCentiseconds(i64 milliseconds) {
+  const i64 centiseconds = milliseconds / 10;
+  if (centiseconds < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  if (centiseconds > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  return static_cast<int>(centiseconds);
+}
+
+}  // namespace
+
+void SetLevel(int moves, i64 baseMs, i64 incrementMs) {
   levelMoves = moves;
-  clockTime = clock;
-  levelIncrement = increment;
+  levelBaseMs = baseMs;
+  levelIncrementMs = incrementMs;
+  clockTime = ClockCentiseconds(baseMs);
+  clockGiven = 1;
+  fixedMoveTimeMs = -1;
+  moveTimeBudget = BudgetFromClock(clockTime);
 }
 
 void SetSearchPollHook(SearchPollHook hook) { searchPollHook = hook; }
 
 void SetFixedMoveTime(i64 milliseconds) { fixedMoveTimeMs = milliseconds; }
 
-void SetClockTime(int centiseconds) { clockTime = centiseconds; }
+void SetClockTime(int centiseconds) {
+  clockTime = centiseconds;
+  clockGiven = 1;
+}
 void SetMovesToControl(int moves) { movesToControl = moves; }
 void SetOpponentTime(int centiseconds) { opponentTime = centiseconds; }
 void SetTimeAdjust(int share) { timeAdjust = share; }
+
+bool ClockCommandGiven() { return fixedMoveTimeMs >= 0 || clockGiven; }
+
+void SetDepthOnlyBudget() {
+  if (!ClockCommandGiven()) moveTimeBudget = kDepthOnlyBudget;
+}
+
+void StartGameTimeControl() {
+  if (fixedMoveTimeMs >= 0) {
+    moveTimeBudget = ClampToBudget(fixedMoveTimeMs);
+  } else if (clockGiven) {
+    if (levelBaseMs >= 0) clockTime = ClockCentiseconds(levelBaseMs);
+    moveTimeBudget = BudgetFromClock(clockTime);
+  } else {
+    moveTimeBudget = kDefaultMoveBudgetMs;
+  }
+}
 
 namespace {
 
@@ -89,24 +138,19 @@ double ReadClockSeconds() {
 }
 
 // Under "st" the per-move time, or what the clock still holds when that is
-// less. Otherwise the share 1 / (100 - timeAdjust) of the remaining clock (centiseconds,
-// times 10 for milliseconds), plus the increment and a tenth of the moves
+// less. Otherwise the share 1 / (100 - timeAdjust) of the remaining clock
+// (centiseconds, times 10 for milliseconds), plus the increment and a tenth of the moves
 // left to the control. A timeAdjust of 100 divides by 1 instead of 0, and a
 // result outside the 32-bit range is clamped to it.
 i32 BudgetFromClock(int centiseconds) {
   if (fixedMoveTimeMs >= 0) {
     const i64 clockMs = static_cast<i64>(centiseconds) * 10;
-    return static_cast<i32>(clockMs < fixedMoveTimeMs ? clockMs : fixedMoveTimeMs);
+    return ClampToBudget(clockMs < fixedMoveTimeMs ? clockMs : fixedMoveTimeMs);
   }
   i64 divisor = 100 - static_cast<i64>(timeAdjust);
   if (divisor == 0) divisor = 1;
-  i64 budget = (static_cast<i64>(centiseconds) / divisor) * 10 +
-               static_cast<i64>(levelIncrement) * 1000 + movesToControl / 10;
-  constexpr i64 kLowest = std::numeric_limits<i32>::min();
-  constexpr i64 kHighest = std::numeric_limits<i32>::max();
-  if (budget < kLowest) budget = kLowest;
-  if (budget > kHighest) budget = kHighest;
-  return static_cast<i32>(budget);
+  return ClampToBudget((static_cast<i64>(centiseconds) / divisor) * 10 + levelIncrementMs +
+                       movesToControl / 10);
 }
 
 i64 DeadlineForBudget(i64 startMs, i32 budgetMs) {

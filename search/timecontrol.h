@@ -16,9 +16,16 @@ constexpr i32 kLongBudgetMs = 3000;
 // The budget of "sd" and of searches by depth alone: more than nine hours,
 // so only the depth limits the search.
 constexpr i32 kDepthOnlyBudget = 33554432;
+// The budget of a move when no clock command ("st", "level", "time") and no
+// depth limit ("sd") has set one: a player who types moves at the terminal
+// gets a searched reply.
+constexpr i32 kDefaultMoveBudgetMs = 5000;
 
 extern i32 moveTimeBudget;
-extern int levelMoves, clockTime, levelIncrement, movesToControl;
+// levelMoves and levelIncrementMs come from "level"; clockTime is the
+// engine's clock in centiseconds, from "level" (its base) or "time".
+extern int levelMoves, clockTime, movesToControl;
+extern i64 levelIncrementMs;
 extern int timeAdjust;
 extern int opponentTime;
 extern i64 searchStartMs, searchDeadline;
@@ -26,9 +33,14 @@ extern double searchStartTime;
 
 // The per-move time of "st" in milliseconds while it is in force (no
 // "level" after it), -1 otherwise: the clock of "time" may then only lower
-// the budget, never replace it.
+// the budget, never replace it. Kept exactly, beyond the 32-bit budget.
 extern i64 fixedMoveTimeMs;
 void SetFixedMoveTime(i64 milliseconds);
+
+// The base of the last "level" in milliseconds (-1 before any), which a new
+// game's clock starts from, and whether a "level" or "time" has set a clock.
+extern i64 levelBaseMs;
+extern int clockGiven;
 
 // Called by the search every kPollInterval nodes, after the clock: the
 // front end looks at its input there and may set searchStop. A plain
@@ -44,11 +56,23 @@ void ResetTimeControlState();
 // The settings of the protocol's time commands and of the configuration
 // file, changed only through these.
 void SetMoveTimeBudget(i32 milliseconds);
-void SetLevel(int moves, int clock, int increment);
+// "level": moves per control, base and increment. It ends the per-move
+// time of "st" and sets the budget from the full base clock.
+void SetLevel(int moves, i64 baseMs, i64 incrementMs);
 void SetClockTime(int centiseconds);
 void SetMovesToControl(int moves);
 void SetOpponentTime(int centiseconds);
 void SetTimeAdjust(int share);
+
+// A clock command ("st", "level" or "time") has set the time per move.
+bool ClockCommandGiven();
+// The budget of "sd": the search runs to its depth unless a clock command
+// limits its time as well.
+void SetDepthOnlyBudget();
+// At every new game: the budget from the time control in force ("st", or
+// the clock of "level" restarted at its base, or the last "time"), else
+// kDefaultMoveBudgetMs.
+void StartGameTimeControl();
 
 i64 ReadClockMs();
 double ReadClockSeconds();

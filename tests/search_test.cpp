@@ -311,13 +311,13 @@ TEST(TimeControl, BudgetFromTheClock) {
   };
   for (const Case& c : cases) {
     timeAdjust = c.adjust;
-    levelIncrement = c.increment;
+    levelIncrementMs = static_cast<i64>(c.increment) * 1000;
     movesToControl = c.toControl;
     EXPECT_EQ(BudgetFromClock(c.centiseconds), c.expected)
         << c.centiseconds << " " << c.adjust << " " << c.increment << " " << c.toControl;
   }
   timeAdjust = 70;
-  levelIncrement = 0;
+  levelIncrementMs = 0;
   movesToControl = 0;
 }
 

@@ -112,7 +112,7 @@ TEST(Startup, InitializeEngineSetsUpANewGame) {
   EXPECT_EQ(forceMode, 0);
   EXPECT_EQ(depthLimit, 96);
   EXPECT_EQ(moveCount, 0);
-  EXPECT_EQ(moveTimeBudget, 0);
+  EXPECT_EQ(moveTimeBudget, kDefaultMoveBudgetMs);  // no clock command came
   EXPECT_EQ(allocatedMoveLists, 0);
   EXPECT_EQ(allocatedPathMoves, 0);
   EXPECT_EQ(nrTtBits, 18);

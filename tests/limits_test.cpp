@@ -1,0 +1,204 @@
+// The limits a GUI sets: time controls as the clients write them (minutes
+// and seconds, fractions), a depth alone or nothing at all.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/commandloop.h"
+#include "engine/protocolinput.h"
+#include "search/timecontrol.h"
+#include "tests/engine_process.h"
+#include "tests/frontend_helpers.h"
+#include "tests/support.h"
+
+namespace quintar {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int MillisecondsSince(Clock::time_point start) {
+  return static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+// One thinking line: depth, score, centiseconds, nodes.
+struct Thinking {
+  int depth = 0, score = 0, centiseconds = 0;
+  unsigned long nodes = 0;
+};
+
+// The thinking lines of an output (prompts in front taken off).
+std::vector<Thinking> ThinkingLines(const std::string& output) {
+  std::vector<Thinking> found;
+  for (std::string line : test::Lines(output)) {
+    while (line.compare(0, 2, "> ") == 0) line.erase(0, 2);
+    Thinking t;
+    char next = 0;
+    if (std::sscanf(line.c_str(), "%d %d %d %lu %c", &t.depth, &t.score, &t.centiseconds,
+                    &t.nodes, &next) == 5) {
+      found.push_back(t);
+    }
+  }
+  return found;
+}
+
+// ------------------------------------------------------------ pure parts
+
+TEST(Limits, LevelReadsMinutesSecondsAndFractions) {
+  struct Case {
+    const char* line;
+    int read;
+    int moves;
+    i64 baseMs, incrementMs;  // -1: left as it was
+  };
+  const Case cases[] = {
+      {"level 40 5 0", 3, 40, 300000, 0},
+      {"level 0 2:00 1", 3, 0, 120000, 1000},  // xboard's -tc 2:00 -inc 1
+      {"level 40 0:30 0", 3, 40, 30000, 0},
+      {"level 0 1:30.5 0.25", 3, 0, 90500, 250},
+      {"level 0 0.5 1.5", 3, 0, 30000, 1500},  // half a minute, a second and a half
+      {"level 0 2 0.1\n", 3, 0, 120000, 100},
+      {"level 60 15", 2, 60, 900000, -1},  // no increment: it keeps its value
+      {"level 40", 1, 40, -1, -1},
+      {"level 40 5x 1", 1, 40, -1, -1},  // not a time: it and what follows are not read
+      {"level 40 2: 1", 1, 40, -1, -1},
+      {"level 40.5 5 0", 0, -1, -1, -1},
+      {"level", 0, -1, -1, -1},
+      {"level 1 -5 -1", 3, 1, 0, 0},  // no negative times
+      {"level 0 99999999999999999 0", 3, 0, 1000000000000LL * 60000, 0},
+  };
+  for (const Case& c : cases) {
+    LevelControl level{-1, -1, -1};
+    EXPECT_EQ(ParseLevel(c.line, &level), c.read) << c.line;
+    EXPECT_EQ(level.moves, c.moves) << c.line;
+    EXPECT_EQ(level.baseMs, c.baseMs) << c.line;
+    EXPECT_EQ(level.incrementMs, c.incrementMs) << c.line;
+  }
+}
+
+TEST(Limits, StReadsSecondsWithTheirFraction) {
+  struct Case {
+    const char* line;
+    bool read;
+    i64 ms;
+  };
+  const Case cases[] = {
+      {"st 5", true, 5000},
+      {"st 0.3", true, 300},
+      {"st 0.99", true, 990},
+      {"st 1.5", true, 1500},
+      {"st 0.01", true, 10},  // python-chess's smallest
+      {"st 0.30000000000000004", true, 300},
+      {"st 0.0004", true, 0},
+      {"st 0.0005", true, 1},  // to the nearest millisecond
+      {"st .5", true, 500},
+      {"st -2", true, 0},
+      {"st 2147483648", true, 2147483648000LL},  // beyond the 32-bit budget, kept exactly
+      {"st", false, -1},
+      {"st five", false, -1},
+      {"st 1:30", false, -1},  // st has no minutes
+  };
+  for (const Case& c : cases) {
+    i64 ms = -1;
+    EXPECT_EQ(ParseMoveTime(c.line, &ms), c.read) << c.line;
+    EXPECT_EQ(ms, c.ms) << c.line;
+  }
+}
+
+// ------------------------------------------------ budgets of the commands
+
+TEST(Limits, EveryClockCommandGivesItsBudget) {
+  struct Case {
+    const char* lines;
+    i32 budget;
+    int depth;
+  };
+  const Case cases[] = {
+      // timeAdjust 0 below: a hundredth of the clock plus the increment.
+      {"level 0 2:00 1\ntime 12000\n", 2200, 96},  // the increment stays
+      {"level 0 2 1\ntime 12000\n", 2200, 96},
+      {"level 40 0:30 0\ntime 3000\n", 300, 96},
+      {"level 0 1 0.5\ntime 6000\n", 1100, 96},
+      {"level 40 0:30 0\n", 300, 96},  // before any "time": the full base
+      {"st 0.3\n", 300, 96},
+      {"st 0.99\n", 990, 96},
+      {"st 1.5\n", 1500, 96},
+      {"st 1.5\ntime 100\n", 1000, 96},  // the clock holds less
+      // A depth limit alone searches to the depth; with a clock it keeps to both.
+      {"sd 4\n", kDepthOnlyBudget, 4},
+      {"st 1\nsd 4\n", 1000, 4},
+      {"sd 4\nst 1\n", 1000, 4},
+      {"level 40 5 0\nsd 6\ntime 30000\n", 3000, 6},
+      {"level 40 5 0\ntime 30000\nsd 6\n", 3000, 6},
+      // A new game with no clock command: the default per move.
+      {"new\n", kDefaultMoveBudgetMs, 96},
+      {"sd 4\nnew\n", kDefaultMoveBudgetMs, 96},  // "new" lifts the depth limit
+      // A new game keeps the time control: "st", or "level" from its base.
+      {"st 2\nnew\n", 2000, 96},
+      {"st 0.5\nnew\nsd 3\n", 500, 3},
+      {"level 40 5 0\ntime 1000\nnew\n", 3000, 96},
+      {"level 40 5 0\nst 1\nlevel 40 1 0\nnew\n", 600, 96},
+  };
+  for (const Case& c : cases) {
+    test::ResetEngineState();
+    timeAdjust = 0;
+    test::RunCommands(c.lines);
+    EXPECT_EQ(moveTimeBudget, c.budget) << c.lines;
+    EXPECT_EQ(depthLimit, c.depth) << c.lines;
+  }
+}
+
+// ---------------------------------------------- through standard input
+
+// Runs the binary on the lines and returns its output (a guard of 60 s
+// against a hang, by the test driver).
+std::string RunBinary(const std::string& input, const std::string& workdir = "") {
+  const test::ProcessResult run = test::RunEngine(input, {}, workdir);
+  EXPECT_EQ(run.status, 0) << input;
+  return run.output;
+}
+
+TEST(Limits, EveryKindOfLimitGivesASearchedMove) {
+  struct Case {
+    const char* name;
+    const char* lines;
+    int depth;  // the deepest iteration, where it is fixed; 0 otherwise
+  };
+  const Case cases[] = {
+      {"a depth alone", "new\nsd 4\ne2e4\n", 4},
+      {"a depth before the game", "sd 3\nnew\nsd 3\ne2e4\n", 3},
+      {"st 0.3", "new\nst 0.3\ne2e4\n", 0},
+      {"st 0.99", "new\nst 0.99\ne2e4\n", 0},
+      {"level in minutes:seconds", "new\nlevel 0 0:30 0.5\ntime 3000\notim 3000\ne2e4\n", 0},
+  };
+  for (const Case& c : cases) {
+    const Clock::time_point start = Clock::now();
+    const std::string out = RunBinary(c.lines);
+    EXPECT_LT(MillisecondsSince(start), 20000) << c.name;  // a guard against hangs only
+    EXPECT_EQ(test::EngineMoves(out).size(), 1u) << c.name << out;
+    const std::vector<Thinking> lines = ThinkingLines(out);
+    ASSERT_FALSE(lines.empty()) << c.name << out;
+    if (c.depth != 0) {
+      EXPECT_EQ(lines.back().depth, c.depth) << c.name << out;
+    }
+  }
+}
+
+TEST(Limits, WithNoLimitAtAllTheDefaultBudgetGivesASearchedReply) {
+  // A player at the terminal: no clock, no depth.
+  const Clock::time_point start = Clock::now();
+  const std::string out = RunBinary("new\ne2e4\n");
+  const int ms = MillisecondsSince(start);
+  EXPECT_LT(ms, 20000);  // a guard against hangs only
+  EXPECT_EQ(test::EngineMoves(out).size(), 1u) << out;
+  const std::vector<Thinking> lines = ThinkingLines(out);
+  ASSERT_FALSE(lines.empty()) << out;
+  EXPECT_GE(lines.back().depth, 3) << out;
+}
+
+}  // namespace
+}  // namespace quintar
