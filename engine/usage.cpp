@@ -56,7 +56,7 @@ void PrintUsage() {
     Print("The installed copy, with every key and its default: %s/quintar.ini\n",
           installed.c_str());
   }
-  Print("\nIn xboard: choose Quintar in Engine > Load Engine, or start\n");
+  Print("\nIn xboard: choose quintar in Engine > Load New 1st Engine, or start\n");
   Print("  xboard -fcp quintar -fd %s\n", folder);
   Print("GUIs that read only plain coordinate moves (PyChess): *plain_moves 1\n");
   Print("in quintar.ini.\n");
