@@ -3,6 +3,7 @@
 // ("nps"), and the memory the engine may use ("memory").
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <chrono>
 #include <cstdio>
@@ -356,7 +357,10 @@ TEST(Limits, MemoryKeepsTheEngineWithinTheLimitWithTheLargestTable) {
     }
     EXPECT_LE(resident, limit) << megabytes << " MB: " << bytes << " bytes of table";
     // A table twice the size would not have fitted (beside the reserve).
-    EXPECT_GT(resident + static_cast<i64>(bytes) + kSearchReserveBytes + kMegabyte, limit)
+    // The table's pages become resident only as searches touch them, so of
+    // what is resident at least all but the table is the engine's own.
+    const i64 own = std::max<i64>(0, resident - static_cast<i64>(bytes));
+    EXPECT_GT(own + 2 * static_cast<i64>(bytes) + kSearchReserveBytes + kMegabyte, limit)
         << megabytes << " MB: " << bytes << " bytes of table";
   }
 }
