@@ -101,8 +101,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "xboard compatible chess engine")
 set(CPACK_PACKAGE_DESCRIPTION
     "Quintar is a program that plays chess. It has no board of its own: it
 uses the xboard/WinBoard chess-engine protocol to play in xboard or another
-interface that speaks it, and the package adds it to xboard's Load Engine
-list.
+interface that speaks it, and the package adds it to the engine list of
+xboard's Load New 1st Engine dialog.
 
 It searches with iterative-deepening alpha-beta, a quiescence search of
 captures and a transposition table, and knows material and piece placement

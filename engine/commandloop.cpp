@@ -10,6 +10,7 @@
 #include "engine/enginemove.h"
 #include "engine/engineturn.h"
 #include "engine/gamemanagement.h"
+#include "engine/memorylimit.h"
 #include "engine/moveinput.h"
 #include "engine/protocolinput.h"
 #include "engine/startup.h"
@@ -48,7 +49,7 @@ constexpr const char* kFeatureLines[] = {
     "feature setboard=1\n", "feature ping=1\n",
     "feature ics=1\n",      "feature memory=1\n",
     "feature name=1\n",     "feature analyze=1\n",
-    "feature done=1\n",
+    "feature nps=1\n",      "feature done=1\n",
 };
 
 // A command before the first game chose how the engine plays ("force",
@@ -93,19 +94,6 @@ void CommandSideToMove(Color side) {
   PassTheMoveTo(side);
   const Color engineSide = side == kWhite ? kBlack : kWhite;
   SetEngineColor(bookthinkerMode ? side : engineSide);
-}
-
-// Table bits chosen by "memory N" (megabytes); -1 leaves the size as it is.
-int BitsForMemory(int megabytes) {
-  if (megabytes == 17) return 18;
-  if (megabytes < 5) return 16;
-  if (megabytes <= 9) return 17;
-  if (megabytes <= 16) return 18;
-  if (megabytes <= 25) return 20;
-  if (megabytes <= 49) return 19;
-  if (megabytes <= 99) return 22;
-  if (megabytes <= 199) return 23;
-  return -1;
 }
 
 // A position the searches cannot handle keeps the engine from thinking:
@@ -175,12 +163,14 @@ void CommandVariant() {
   if (std::strcmp(name, "normal") != 0) Print("unknown variant\n");
 }
 
+// The most memory the engine may use, in megabytes: the next game's table
+// is the largest that fits beside the engine's own memory.
 void CommandMemory() {
   if (!memoryCommandEnabled) return;
   int megabytes;
   if (ReadCommandNumbers(inputLine, &megabytes, 1) != 1) return;
-  const int bits = BitsForMemory(megabytes);
-  if (bits >= 0) SetRequestedTtBits(bits);
+  SetRequestedTtBits(TtBitsForMemory(static_cast<i64>(megabytes) * kMegabyte,
+                                     EngineResidentBytes() + kSearchReserveBytes));
 }
 
 void CommandTold() {
@@ -206,6 +196,13 @@ void CommandSt() {
   if (!ParseMoveTime(inputLine, &milliseconds)) return;
   SetMoveTimeBudget(SaturateToInt(milliseconds));
   SetFixedMoveTime(milliseconds);
+}
+
+// Nodes counted as one second of thinking time ("nps N", until the next
+// game); 0 or less times the search by the clock again.
+void CommandNps() {
+  int nodes;
+  if (ReadCommandNumbers(inputLine, &nodes, 1) == 1) SetNodesPerSecond(nodes);
 }
 
 void CommandUndo() {
@@ -332,6 +329,8 @@ void CarryOutLine() {
     StopPlaying();
   } else if (Is("st")) {
     CommandSt();
+  } else if (Is("nps")) {
+    CommandNps();
   } else if (Is("undo")) {
     StartGameIfNone();
     CommandUndo();

@@ -56,7 +56,7 @@ void PrintUsage() {
     Print("The installed copy, with every key and its default: %s/quintar.ini\n",
           installed.c_str());
   }
-  Print("\nIn xboard: choose Quintar in Engine > Load Engine, or start\n");
+  Print("\nIn xboard: choose quintar in Engine > Load New 1st Engine, or start\n");
   Print("  xboard -fcp quintar -fd %s\n", folder);
   Print("Moves and thinking lines are in the protocol's plain forms (g1f3, scores in\n");
   Print("centipawns); *plain_moves 0 in quintar.ini writes the engine's own texts.\n");

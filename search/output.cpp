@@ -32,10 +32,9 @@ constexpr const char* kMateNote = "--> Shortest mate found!";
 // Iterations beyond 31 show 0 in the depth column.
 int DepthColumn(int depth) { return depth >= 1 && depth <= kMaxDepthColumn ? depth : 0; }
 
-// Centiseconds since the search started, from a fresh clock reading.
-int ElapsedCentiseconds() {
-  return static_cast<int>((ReadClockSeconds() - searchStartTime) * 100.0);
-}
+// Centiseconds since the search started, from a fresh clock reading (under
+// "nps" its nodes counted as time).
+int ElapsedCentiseconds() { return SearchElapsedCentiseconds(); }
 
 unsigned long Wide(u32 value) { return static_cast<unsigned long>(value); }
 

@@ -55,7 +55,8 @@ constexpr i16 kHopeless = kHopelessScore;
 
 inline i16 Negate(int v) { return static_cast<i16>(-v); }
 
-bool TimeIsUp() { return ReadClockMs() >= searchDeadline; }
+// The clock's deadline has passed, or the node budget of "nps" is spent.
+bool TimeIsUp() { return SearchLimitReached(); }
 
 // The thinking line of an iteration's first root move (and its whisper in
 // ICS mode), while thinking output is on.
@@ -89,9 +90,7 @@ void MoveToFront(Move* list, MoveNode** paths, int k) {
 // move and the score untouched, when the side to move has no legal move.
 bool RootSearch(i8 depth, Move* best, i16* score) {
   // 1-5. Clock and deadline, stop request, root side.
-  searchStartMs = ReadClockMs();
-  searchDeadline = DeadlineForBudget(searchStartMs, moveTimeBudget);
-  pollCountdown = kPollInterval;
+  StartSearchLimits();
   ResetGeneratorStatistics();
   mateFound = 0;
   if (moveNowRequest) {

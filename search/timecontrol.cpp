@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "search/output.h"
 #include "search/rootsearch.h"
+#include "search/settings.h"
 
 namespace quintar {
 
@@ -22,6 +24,8 @@ double searchStartTime = 0.0;
 i64 fixedMoveTimeMs = -1;
 i64 levelBaseMs = -1;
 int clockGiven = 0;
+i64 nodesPerSecond = 0;
+i64 searchNodeLimit = -1;
 SearchPollHook searchPollHook = nullptr;
 u32 pollCountdown = kPollInterval;
 
@@ -39,6 +43,8 @@ void ResetTimeControlState() {
   fixedMoveTimeMs = -1;
   levelBaseMs = -1;
   clockGiven = 0;
+  nodesPerSecond = 0;
+  searchNodeLimit = -1;
   searchPollHook = nullptr;
   pollCountdown = kPollInterval;
 }
@@ -87,6 +93,9 @@ void SetClockTime(int centiseconds) {
 void SetMovesToControl(int moves) { movesToControl = moves; }
 void SetOpponentTime(int centiseconds) { opponentTime = centiseconds; }
 void SetTimeAdjust(int share) { timeAdjust = share; }
+void SetNodesPerSecond(i64 nodes) {
+  nodesPerSecond = nodes <= 0 ? 0 : nodes > kMaxNodeBudget ? kMaxNodeBudget : nodes;
+}
 
 bool ClockCommandGiven() { return fixedMoveTimeMs >= 0 || clockGiven; }
 
@@ -95,6 +104,7 @@ void SetDepthOnlyBudget() {
 }
 
 void StartGameTimeControl() {
+  nodesPerSecond = 0;
   if (fixedMoveTimeMs >= 0) {
     moveTimeBudget = ClampToBudget(fixedMoveTimeMs);
   } else if (clockGiven) {
@@ -160,9 +170,62 @@ i64 DeadlineForBudget(i64 startMs, i32 budgetMs) {
   return startMs + budgetMs - margin;
 }
 
+i64 NodeBudget(i64 budgetMs, i64 nodes) {
+  if (budgetMs <= 0 || nodes <= 0) return 0;
+  // budgetMs x nodes / 1000 without overflow: whole seconds, then the
+  // milliseconds left over times the thousands and the rest of the rate.
+  const i64 seconds = budgetMs / 1000, milliseconds = budgetMs % 1000;
+  if (seconds > 0 && nodes >= kMaxNodeBudget / seconds) return kMaxNodeBudget;
+  const i64 thousands = nodes / 1000, units = nodes % 1000;
+  if (milliseconds > 0 && thousands >= kMaxNodeBudget / milliseconds) return kMaxNodeBudget;
+  const i64 budget = seconds * nodes + milliseconds * thousands + milliseconds * units / 1000;
+  return budget > kMaxNodeBudget ? kMaxNodeBudget : budget;
+}
+
+namespace {
+
+// The nodes until the next look at the limits: kPollInterval, or under
+// "nps" no more than the node budget still holds, so that the search stops
+// on the node its budget ends (give or take the nodes counted in bulk).
+u32 PollCountdownFor(i64 nodesLeft) {
+  if (searchNodeLimit < 0 || nodesLeft < 1) return kPollInterval;
+  return nodesLeft < kPollInterval ? static_cast<u32>(nodesLeft) : kPollInterval;
+}
+
+}  // namespace
+
+void StartSearchLimits() {
+  searchStartMs = ReadClockMs();
+  searchDeadline = DeadlineForBudget(searchStartMs, moveTimeBudget);
+  searchNodeLimit = -1;
+  if (nodesPerSecond > 0 && !analyzeMode) {
+    // An "st" beyond the 32-bit budget still counts in full.
+    const i64 budgetMs = moveTimeBudget == kHighestBudget && fixedMoveTimeMs > kHighestBudget
+                             ? fixedMoveTimeMs
+                             : moveTimeBudget;
+    searchNodeLimit = NodeBudget(budgetMs, nodesPerSecond);
+  }
+  // The search's node count starts from 0.
+  pollCountdown = PollCountdownFor(searchNodeLimit);
+}
+
+bool SearchLimitReached() {
+  if (searchNodeLimit >= 0) return static_cast<i64>(nodeCount) >= searchNodeLimit;
+  return ReadClockMs() >= searchDeadline;
+}
+
+int SearchElapsedCentiseconds() {
+  if (nodesPerSecond > 0) {
+    const i64 centiseconds = static_cast<i64>(nodeCount) * 100 / nodesPerSecond;
+    return centiseconds > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                          : static_cast<int>(centiseconds);
+  }
+  return static_cast<int>((ReadClockSeconds() - searchStartTime) * 100.0);
+}
+
 void CheckSearchLimits() {
-  pollCountdown = kPollInterval;
-  if (ReadClockMs() >= searchDeadline) searchStop = 1;
+  if (SearchLimitReached()) searchStop = 1;
+  pollCountdown = PollCountdownFor(searchNodeLimit - static_cast<i64>(nodeCount));
   if (searchPollHook != nullptr) searchPollHook();
 }
 

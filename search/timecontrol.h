@@ -42,6 +42,15 @@ void SetFixedMoveTime(i64 milliseconds);
 extern i64 levelBaseMs;
 extern int clockGiven;
 
+// "nps": the searches are timed by their node count, nodesPerSecond nodes
+// counting as one second, instead of by the clock; 0 while the clock times
+// them. searchNodeLimit is the node budget of the search under way (-1
+// when the clock times it).
+extern i64 nodesPerSecond;
+extern i64 searchNodeLimit;
+// The largest node budget: the searches count nodes in 32 bits.
+constexpr i64 kMaxNodeBudget = 0xFFFFFFFFLL - 0xFFFFLL;
+
 // Called by the search every kPollInterval nodes, after the clock: the
 // front end looks at its input there and may set searchStop. A plain
 // function pointer, null when nothing is to be watched.
@@ -63,15 +72,17 @@ void SetClockTime(int centiseconds);
 void SetMovesToControl(int moves);
 void SetOpponentTime(int centiseconds);
 void SetTimeAdjust(int share);
+// "nps N": N > 0 times the searches by nodes, anything else by the clock.
+void SetNodesPerSecond(i64 nodes);
 
 // A clock command ("st", "level" or "time") has set the time per move.
 bool ClockCommandGiven();
 // The budget of "sd": the search runs to its depth unless a clock command
 // limits its time as well.
 void SetDepthOnlyBudget();
-// At every new game: the budget from the time control in force ("st", or
-// the clock of "level" restarted at its base, or the last "time"), else
-// kDefaultMoveBudgetMs.
+// At every new game: the clock again, not nodes ("nps" lasts one game), and
+// the budget from the time control in force ("st", or the clock of "level"
+// restarted at its base, or the last "time"), else kDefaultMoveBudgetMs.
 void StartGameTimeControl();
 
 i64 ReadClockMs();
@@ -85,7 +96,21 @@ i32 BudgetFromClock(int centiseconds);
 // it (a GUI flags an engine at the limit itself).
 i64 DeadlineForBudget(i64 startMs, i32 budgetMs);
 
-// Sets searchStop when the deadline has passed, then calls the hook.
+// The node budget of a budget in milliseconds at `nodes` per second
+// (nodes x seconds, rounded down, at most kMaxNodeBudget, at least 0).
+i64 NodeBudget(i64 budgetMs, i64 nodes);
+
+// At the start of a root search: the clock's start and deadline, and under
+// "nps" (outside analysis) the node budget, which the poll then meets to
+// the node.
+void StartSearchLimits();
+// The deadline has passed, or under "nps" the node budget is spent.
+bool SearchLimitReached();
+// Centiseconds the search has taken: by the clock, or under "nps" its
+// nodes counted as time.
+int SearchElapsedCentiseconds();
+
+// Sets searchStop when the limit is reached, then calls the hook.
 void CheckSearchLimits();
 
 // Counts one node of the searches below the root; every kPollInterval

@@ -75,9 +75,18 @@ TEST(Clients, TheGameExistsFromTheFirstCommandThatNeedsIt) {
 
 TEST(Clients, SettingsBeforeTheFirstGameShapeIt) {
   // "memory" sizes the table of the game that the first move starts.
+  const auto tableLine = [](const std::string& out) {
+    const std::size_t at = out.find("Choosing default nrTtBits ");
+    return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+  };
   test::ResetEngineState();
-  std::string out = test::RunCommands("memory 5\nforce\ne2e4\n");
-  EXPECT_NE(out.find("Choosing default nrTtBits 17\n"), std::string::npos) << out;
+  const std::string plain = tableLine(test::RunCommands("force\ne2e4\n"));
+  test::ResetEngineState();
+  const std::string afterNew = tableLine(test::RunCommands("memory 30\nnew\n"));
+  test::ResetEngineState();
+  std::string out = test::RunCommands("memory 30\nforce\ne2e4\n");
+  EXPECT_NE(afterNew, plain);
+  EXPECT_EQ(tableLine(out), afterNew) << out;
   // Lines that need no game start none.
   test::ResetEngineState();
   out = test::RunCommands("xboard\nprotover 2\npost\nsd 3\nlevel 40 5 0\nping 1\n");

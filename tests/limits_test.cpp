@@ -1,16 +1,22 @@
 // The limits a GUI sets: time controls as the clients write them (minutes
-// and seconds, fractions), a depth alone or nothing at all.
+// and seconds, fractions), a depth alone or nothing at all, node budgets
+// ("nps"), and the memory the engine may use ("memory").
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/commandloop.h"
+#include "engine/memorylimit.h"
 #include "engine/protocolinput.h"
+#include "engine/startup.h"
 #include "search/timecontrol.h"
+#include "search/transposition.h"
 #include "tests/engine_process.h"
 #include "tests/frontend_helpers.h"
 #include "tests/support.h"
@@ -38,8 +44,8 @@ std::vector<Thinking> ThinkingLines(const std::string& output) {
     while (line.compare(0, 2, "> ") == 0) line.erase(0, 2);
     Thinking t;
     char next = 0;
-    if (std::sscanf(line.c_str(), "%d %d %d %lu %c", &t.depth, &t.score, &t.centiseconds,
-                    &t.nodes, &next) == 5) {
+    if (std::sscanf(line.c_str(), "%d %d %d %lu %c", &t.depth, &t.score, &t.centiseconds, &t.nodes,
+                    &next) == 5) {
       found.push_back(t);
     }
   }
@@ -109,6 +115,55 @@ TEST(Limits, StReadsSecondsWithTheirFraction) {
   }
 }
 
+TEST(Limits, NodeBudgetIsNodesTimesSeconds) {
+  struct Case {
+    i64 budgetMs, nodesPerSecond, nodes;
+  };
+  const Case cases[] = {
+      {8000, 10000, 80000},        // the protocol's example: st 8, nps 10000
+      {5000000000LL, 1, 5000000},  // python-chess: nps 1, st 5000000
+      {1000, 1, 1},
+      {300, 1000, 300},
+      {1500, 3, 4},  // rounded down
+      {0, 1000, 0},
+      {-50, 1000, 0},
+      {1000, 0, 0},
+      {2147483647, 2147483647, kMaxNodeBudget},
+      {999, 9000000000LL, kMaxNodeBudget},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NodeBudget(c.budgetMs, c.nodesPerSecond), c.nodes)
+        << c.budgetMs << " " << c.nodesPerSecond;
+  }
+}
+
+TEST(Limits, MemoryChoosesTheLargestTableThatFitsBesideTheEngine) {
+  constexpr i64 MB = kMegabyte;
+  struct Case {
+    i64 limit, engine;
+    int bits;
+  };
+  const Case cases[] = {
+      // A table of 2^bits entries takes 20 x 2^bits bytes: 2^21 take 40 MB.
+      {68 * MB, 4 * MB, 21},  // xboard's default: 40 MB, not 80
+      {44 * MB, 4 * MB, 21},  // 40 + 4 is exactly the limit
+      {44 * MB - 1, 4 * MB, 20},
+      {132 * MB, 4 * MB, 22},  // 80 MB
+      {256 * MB, 4 * MB, 23},  // 160 MB
+      {1024 * MB, 4 * MB, 25},
+      {5 * MB, 4 * MB, 15},
+      {4 * MB, 4 * MB, kSmallestMemoryTtBits},  // nothing fits: the smallest
+      {1 * MB, 4 * MB, kSmallestMemoryTtBits},
+      {0, 4 * MB, kSmallestMemoryTtBits},
+      {-5 * MB, 4 * MB, kSmallestMemoryTtBits},
+      {68 * MB, 0, 21},
+      {2147483647LL * MB, 4 * MB, kLargestMemoryTtBits},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TtBitsForMemory(c.limit, c.engine), c.bits) << c.limit << " " << c.engine;
+  }
+}
+
 // ------------------------------------------------ budgets of the commands
 
 TEST(Limits, EveryClockCommandGivesItsBudget) {
@@ -128,7 +183,8 @@ TEST(Limits, EveryClockCommandGivesItsBudget) {
       {"st 0.99\n", 990, 96},
       {"st 1.5\n", 1500, 96},
       {"st 1.5\ntime 100\n", 1000, 96},  // the clock holds less
-      // A depth limit alone searches to the depth; with a clock it keeps to both.
+      // A depth limit alone searches to the depth; with a clock it keeps to
+      // both.
       {"sd 4\n", kDepthOnlyBudget, 4},
       {"st 1\nsd 4\n", 1000, 4},
       {"sd 4\nst 1\n", 1000, 4},
@@ -149,6 +205,23 @@ TEST(Limits, EveryClockCommandGivesItsBudget) {
     test::RunCommands(c.lines);
     EXPECT_EQ(moveTimeBudget, c.budget) << c.lines;
     EXPECT_EQ(depthLimit, c.depth) << c.lines;
+  }
+}
+
+TEST(Limits, NpsLastsOneGame) {
+  struct Case {
+    const char* lines;
+    i64 nodesPerSecond;
+  };
+  const Case cases[] = {
+      {"nps 1000\n", 1000},      {"nps 1\nst 20000\n", 1},  {"nps 1000\nnps 0\n", 0},
+      {"nps 1000\nnps -5\n", 0}, {"nps 1000\nnps\n", 1000}, {"nps 1000\nnew\n", 0},
+      {"new\nnps 250\n", 250},
+  };
+  for (const Case& c : cases) {
+    test::ResetEngineState();
+    test::RunCommands(c.lines);
+    EXPECT_EQ(nodesPerSecond, c.nodesPerSecond) << c.lines;
   }
 }
 
@@ -174,6 +247,7 @@ TEST(Limits, EveryKindOfLimitGivesASearchedMove) {
       {"st 0.3", "new\nst 0.3\ne2e4\n", 0},
       {"st 0.99", "new\nst 0.99\ne2e4\n", 0},
       {"level in minutes:seconds", "new\nlevel 0 0:30 0.5\ntime 3000\notim 3000\ne2e4\n", 0},
+      {"nodes as python-chess asks", "new\nnps 1\nst 3000\ne2e4\n", 0},
   };
   for (const Case& c : cases) {
     const Clock::time_point start = Clock::now();
@@ -198,6 +272,107 @@ TEST(Limits, WithNoLimitAtAllTheDefaultBudgetGivesASearchedReply) {
   const std::vector<Thinking> lines = ThinkingLines(out);
   ASSERT_FALSE(lines.empty()) << out;
   EXPECT_GE(lines.back().depth, 3) << out;
+}
+
+TEST(Limits, NodeLimitedPlayRepeatsExactly) {
+  // Two replies at 20000 nodes each (nps 1000, st 20) and a move at 3000
+  // nodes the way python-chess asks: the same output, thinking times included.
+  const std::string input = "new\npost\nnps 1000\nst 20\ne2e4\nd2d4\nforce\nnps 1\nst 3000\ngo\n";
+  const std::string first = RunBinary(input);
+  EXPECT_EQ(test::EngineMoves(first).size(), 3u) << first;
+  EXPECT_EQ(RunBinary(input), first);
+}
+
+TEST(Limits, ANodeBudgetEndsTheSearchWhereItIsSpent) {
+  // The statistics line gives the nodes of each search.
+  const std::string dir = test::MakeTempDir();
+  test::WriteFile(dir, "quintar.ini", "*show_hash_stats 1\n");
+  struct Case {
+    const char* limit;
+    unsigned long nodes;
+    unsigned long nodesPerSecond;
+  };
+  const Case cases[] = {
+      {"nps 1\nst 3000\n", 3000, 1},
+      {"nps 1000\nst 20\n", 20000, 1000},
+      {"nps 500\nst 0.5\n", 250, 500},
+  };
+  for (const Case& c : cases) {
+    const std::string out = RunBinary(std::string("new\n") + c.limit + "e2e4\n", dir);
+    unsigned long nodes = 0;
+    for (const std::string& line : test::Lines(out)) {
+      unsigned long n = 0;
+      if (line.find(" nodes (int:") != std::string::npos &&
+          std::sscanf(line.c_str(), "%lu", &n) == 1) {
+        nodes = n;
+      }
+    }
+    EXPECT_GE(nodes, c.nodes) << c.limit << out;
+    EXPECT_LE(nodes, c.nodes + 64) << c.limit << out;
+    // The thinking lines count the nodes as time.
+    const std::vector<Thinking> lines = ThinkingLines(out);
+    EXPECT_FALSE(lines.empty()) << c.limit << out;
+    for (const Thinking& t : lines) {
+      EXPECT_EQ(static_cast<unsigned long>(t.centiseconds), t.nodes * 100 / c.nodesPerSecond)
+          << c.limit << out;
+    }
+  }
+}
+
+// The resident memory of a process in bytes, from /proc.
+i64 ResidentBytesOf(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string word;
+  while (status >> word) {
+    if (word == "VmRSS:") {
+      i64 kilobytes = 0;
+      status >> kilobytes;
+      return kilobytes * 1024;
+    }
+  }
+  return -1;
+}
+
+TEST(Limits, MemoryKeepsTheEngineWithinTheLimitWithTheLargestTable) {
+  for (const int megabytes : {1, 12, 30, 68, 132}) {
+    test::EngineProcess p = test::StartEngine(QUINTAR_BINARY, test::MakeTempDir());
+    test::Send(p, "xboard\nmemory " + std::to_string(megabytes) + "\nnew\nping 1\n");
+    ASSERT_TRUE(test::ReadUntil(p, "pong 1\n")) << megabytes;
+    const i64 resident = ResidentBytesOf(p.pid);
+    test::Send(p, "quit\n");
+    EXPECT_EQ(test::FinishEngine(p), 0);
+
+    unsigned long entries = 0, bytes = 0;
+    const std::size_t at = p.transcript.find("Initializing transposition table (");
+    ASSERT_NE(at, std::string::npos) << p.transcript;
+    ASSERT_EQ(std::sscanf(p.transcript.c_str() + at,
+                          "Initializing transposition table (%lu entries * 20) --> %lu bytes",
+                          &entries, &bytes),
+              2);
+    const i64 limit = megabytes * kMegabyte;
+    if (entries == (1UL << kSmallestMemoryTtBits)) {
+      // The smallest table: nothing larger would have fitted.
+      EXPECT_GT(resident + static_cast<i64>(bytes), limit - kSearchReserveBytes) << megabytes;
+      continue;
+    }
+    EXPECT_LE(resident, limit) << megabytes << " MB: " << bytes << " bytes of table";
+    // A table twice the size would not have fitted (beside the reserve).
+    // The table's pages become resident only as searches touch them, so of
+    // what is resident at least all but the table is the engine's own.
+    const i64 own = std::max<i64>(0, resident - static_cast<i64>(bytes));
+    EXPECT_GT(own + 2 * static_cast<i64>(bytes) + kSearchReserveBytes + kMegabyte, limit)
+        << megabytes << " MB: " << bytes << " bytes of table";
+  }
+}
+
+TEST(Limits, MemoryChangesNothingWhileItIsSwitchedOff) {
+  test::ResetEngineState();
+  memoryCommandEnabled = 0;
+  test::RunCommands("memory 5\n");
+  EXPECT_EQ(requestedTtBits, 0);
+  test::ResetEngineState();
+  test::RunCommands("memory\n");  // no number
+  EXPECT_EQ(requestedTtBits, 0);
 }
 
 }  // namespace

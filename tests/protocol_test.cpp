@@ -45,6 +45,7 @@ const std::string kFeatures =
     "feature memory=1\n"
     "feature name=1\n"
     "feature analyze=1\n"
+    "feature nps=1\n"
     "feature done=1\n";
 
 // What the engine printed after its start-up lines.
@@ -200,25 +201,6 @@ TEST(Protocol, CommandsSetTheirSettings) {
   EXPECT_EQ(searchStop, 0);
 }
 
-TEST(Protocol, MemoryCommandFollowsItsTable) {
-  struct Case {
-    int megabytes;
-    int bits;  // 0: unchanged
-  };
-  const Case cases[] = {{17, 18}, {-5, 16},  {0, 16},   {4, 16},  {5, 17},  {9, 17},  {10, 18},
-                        {16, 18}, {18, 20},  {25, 20},  {26, 19}, {32, 19}, {49, 19}, {50, 22},
-                        {99, 22}, {100, 23}, {199, 23}, {200, 0}, {250, 0}};
-  for (const Case& c : cases) {
-    ResetEngineState();
-    Commands("memory " + std::to_string(c.megabytes) + "\n");
-    EXPECT_EQ(requestedTtBits, c.bits) << c.megabytes;
-  }
-  ResetEngineState();
-  memoryCommandEnabled = 0;
-  Commands("memory 5\n");
-  EXPECT_EQ(requestedTtBits, 0);
-}
-
 TEST(Protocol, MemoryAfterAnOptionOrAConfiguredSizeChangesNothing) {
   std::string out = test::RunEngine("memory 100\nnew\n", {"-hash-6"}).output;
   EXPECT_NE(out.find("Choosing default nrTtBits 17\n"), std::string::npos);
@@ -228,11 +210,12 @@ TEST(Protocol, MemoryAfterAnOptionOrAConfiguredSizeChangesNothing) {
   out = test::RunEngine("new\nmemory 100\nnew\n", {}, dir).output;
   EXPECT_EQ(Count(out, "Choosing default nrTtBits 16\n"), 2);
 
-  // The size of the running game stays; the next "new" takes the new one.
-  out = test::RunEngine("new\nmemory 5\nnew\n").output;
+  // The size of the running game stays; the next "new" takes the new one
+  // (for 1 MB the smallest table).
+  out = test::RunEngine("new\nmemory 1\nnew\n").output;
   const std::size_t first = out.find("Choosing default nrTtBits 19\n");
   ASSERT_NE(first, std::string::npos);
-  EXPECT_NE(out.find("Choosing default nrTtBits 17\n", first), std::string::npos);
+  EXPECT_NE(out.find("Choosing default nrTtBits 8\n", first), std::string::npos);
 }
 
 TEST(Protocol, DrawOffersAreAcceptedWhenTheScoreIsBadOrADrawWasOffered) {

@@ -27,7 +27,7 @@ TEST(ResetAllState, PutsAPlayedSessionBackToProcessStart) {
   test::WriteFile(dir, "quintar.ini",
                   "*time_adjust 50\n*use_resign 1\n*resign_score 20\n*pawn_value 90\n"
                   "*show_hash_stats 1\n*Use_Deep 1\n");
-  test::RunLoop("xboard\nnew\npost\nics foo\nsd 2\nlevel 30 5 1\nst 0.5\ne2e4\n", dir);
+  test::RunLoop("xboard\nnew\npost\nics foo\nsd 2\nlevel 30 5 1\nst 0.5\nnps 100000\ne2e4\n", dir);
   ASSERT_NE(transpositionTable, nullptr);
   ASSERT_NE(ply, 0);
 
@@ -42,6 +42,7 @@ TEST(ResetAllState, PutsAPlayedSessionBackToProcessStart) {
   EXPECT_EQ(fixedMoveTimeMs, -1);
   EXPECT_EQ(levelBaseMs, -1);
   EXPECT_EQ(clockGiven, 0);
+  EXPECT_EQ(nodesPerSecond, 0);
   EXPECT_EQ(maxSearchDepth, kDefaultMaxSearchDepth);
   EXPECT_EQ(resignEnabled, 0);
   EXPECT_EQ(resignScore, kDefaultResignScore);

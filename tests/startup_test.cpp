@@ -47,14 +47,15 @@ TEST(Startup, QuitEndsAtOnceWithoutTheCounters) {
 }
 
 // The table size each command line selects, seen in the settings printed
-// by "new"; "memory 100" (23 bits) only counts while no option was given.
+// by "new"; "memory 1" (the smallest table, 8 bits) only counts while no
+// option was given.
 TEST(Startup, HashOptionsSelectTheTableBitsAndSwitchTheMemoryCommandOff) {
   struct Case {
     std::vector<std::string> args;
     int bits;
   };
   const Case cases[] = {
-      {{}, 23},  // no option: the memory command decides
+      {{}, 8},  // no option: the memory command decides
       {{"-hash-3"}, 16},
       {{"-hash-6"}, 17},
       {{"-hash-12"}, 18},
@@ -66,13 +67,13 @@ TEST(Startup, HashOptionsSelectTheTableBitsAndSwitchTheMemoryCommandOff) {
       {{"-hash-12", "-hash-82"}, 18},  // the word after an option is skipped
       {{"-hash-12", "third", "-hash-82"}, 22},
       {{"-hash-32", "x", "-hash-3"}, 16},  // a later option overrides
-      {{"-hash-32x", "-HASH-3"}, 23},      // exact, case-sensitive matches only
+      {{"-hash-32x", "-HASH-3"}, 8},       // exact, case-sensitive matches only
       {{"x", "-hash-6"}, 17},
   };
   for (const Case& c : cases) {
     std::string label;
     for (const std::string& a : c.args) label += a + " ";
-    const test::ProcessResult run = test::RunEngine("memory 100\nnew\n", c.args);
+    const test::ProcessResult run = test::RunEngine("memory 1\nnew\n", c.args);
     EXPECT_NE(run.output.find("Choosing default nrTtBits " + std::to_string(c.bits) + "\n"),
               std::string::npos)
         << label;
