@@ -72,6 +72,37 @@ void ResetAttackState() {
   pinnedCount = 0;
 }
 
+namespace {
+
+// Records the sliders and knights of colour o in the slots `checking`,
+// which give check to the king on k, in the order of the king's rays
+// (diagonal and straight interleaved), then knights in the order of the
+// king's knight targets. Checks are rare, so this is kept out of the way
+// of the scan for pins.
+[[gnu::cold]] [[gnu::noinline]] void RecordPieceChecks(u16 checking, Square k, Color o, int* n) {
+  struct PieceCheck {
+    u8 scanOrder;
+    Square square;
+  };
+  PieceCheck pieceChecks[16];
+  int count = 0;
+  for (; checking != 0; checking &= static_cast<u16>(checking - 1)) {
+    const Square q = pieceList[o][std::countr_zero(checking)].square;
+    const u8 order = kLines.scanOrder[kLineBias + q - k];
+    int j = count++;
+    for (; j > 0 && pieceChecks[j - 1].scanOrder > order; --j) pieceChecks[j] = pieceChecks[j - 1];
+    pieceChecks[j] = PieceCheck{order, q};
+  }
+  // A knight's offset is no line: its step is 0, the direction of a
+  // checker that is not a slider.
+  for (int i = 0; i < count; ++i) {
+    const Square q = pieceChecks[i].square;
+    RecordChecker(n, q, kLines.step[kLineBias + q - k]);
+  }
+}
+
+}  // namespace
+
 // Walks from the king toward every enemy slider that stands on one of its
 // lines: the slider checks when it is the first piece met, and pins an own
 // piece that is the only one between them; then every enemy knight a jump
@@ -92,34 +123,22 @@ void FindChecksAndPins() {
     return;
   }
 
-  // Checks by sliders and knights, kept in scan order.
-  struct PieceCheck {
-    u8 scanOrder;
-    Square square;
-    i16 direction;
-  };
-  PieceCheck pieceChecks[16];
-  int checkCount = 0;
-  auto addCheck = [&](int offset, Square q, int step) {
-    int j = checkCount++;
-    const u8 order = kLines.scanOrder[offset];
-    for (; j > 0 && pieceChecks[j - 1].scanOrder > order; --j) pieceChecks[j] = pieceChecks[j - 1];
-    pieceChecks[j] = PieceCheck{order, q, static_cast<i16>(step)};
-  };
-
+  // Slots of the sliders and knights that give check; they are put in
+  // scan order afterwards, only when there are any.
+  u16 checking = 0;
   const Color o = !s;
   const PieceEntry* enemies = pieceList[o];
   for (u16 slots = sliderSlots[o]; slots != 0; slots &= static_cast<u16>(slots - 1)) {
-    const PieceEntry& enemy = enemies[std::countr_zero(slots)];
-    const Piece p = enemy.piece;
-    const Square q = enemy.square;
+    const int slot = std::countr_zero(slots);
+    const Piece p = enemies[slot].piece;
+    const Square q = enemies[slot].square;
     const int offset = kLineBias + q - k;
     if (!(kLines.attackers[offset] & p & (kDiagonalSliders | kStraightSliders))) continue;
     const int step = kLines.step[offset];
     int a = k + step;
     while (board[a] == kEmpty) a += step;
     if (a == q) {
-      addCheck(offset, q, step);
+      checking |= static_cast<u16>(1u << slot);
     } else if ((board[a] & kWhiteBit) == s) {
       int b = a + step;
       while (board[b] == kEmpty) b += step;
@@ -132,17 +151,20 @@ void FindChecksAndPins() {
   // The other pieces that are not pawns: knights and the king.
   const u16 jumpers = static_cast<u16>(nonPawnSlots[o] & ~sliderSlots[o]);
   for (u16 slots = jumpers; slots != 0; slots &= static_cast<u16>(slots - 1)) {
-    const PieceEntry& enemy = enemies[std::countr_zero(slots)];
-    const int offset = kLineBias + enemy.square - k;
-    if (kLines.attackers[offset] & enemy.piece & kKnight) addCheck(offset, enemy.square, 0);
+    const int slot = std::countr_zero(slots);
+    const int offset = kLineBias + enemies[slot].square - k;
+    if (kLines.attackers[offset] & enemies[slot].piece & kKnight)
+      checking |= static_cast<u16>(1u << slot);
   }
-  for (int i = 0; i < checkCount; ++i)
-    RecordChecker(&n, pieceChecks[i].square, pieceChecks[i].direction);
+  if (checking != 0) RecordPieceChecks(checking, k, o, &n);
 
+  // An enemy pawn checks from one of the king's two capture targets; the
+  // cells around a real square are real or border cells, so they are read
+  // straight from the board (in the order of pawnCaptureDirections).
   const Piece enemyPawn = static_cast<Piece>(o | kPawn);
   for (int j = 0; j < 2; ++j) {
-    const Square t = pawnCaptureTargets[s][k][j];
-    if (t && board[t] == enemyPawn) RecordChecker(&n, t, 0);
+    const Square t = static_cast<Square>(k + pawnCaptureDirections[s][j]);
+    if (board[t] == enemyPawn) RecordChecker(&n, t, 0);
   }
   timesInCheck = static_cast<u8>(n);
 }

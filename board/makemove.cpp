@@ -149,6 +149,14 @@ struct TextContext {
 };
 TextContext textContext[kStackSize];
 
+// The material and piece-square sums before the move made at each ply, for
+// UnmakeSearchMove.
+struct SavedSums {
+  i32 material[2];
+  i16 pst[2];
+};
+SavedSums savedSums[kStackSize];
+
 }  // namespace
 
 void ResetMoveTextState() {
@@ -204,6 +212,7 @@ HashKey MakeMove(const Move& move) {
     recordLength = n;
   }
   ply = n;
+  savedSums[p] = SavedSums{{materialSum[0], materialSum[1]}, {pstSum[0], pstSum[1]}};
   u8 rights = castlingHistory[p];
   HashKey k = hashHistory[p];
   lastIrreversibleHistory[n] = ((piece & kPawn) || move.captured) ? n : lastIrreversibleHistory[p];
@@ -305,9 +314,15 @@ HashKey MakeMove(const Move& move) {
   return k;
 }
 
+namespace {
+
 // Takes the last move back; the per-ply history above the new ply stays as
-// it was, so the record can be reused.
-void UnmakeMove() {
+// it was, so the record can be reused. kRestoreSums puts the sums back as
+// they were before the move instead of undoing each change (about a tenth
+// of the work; right only while the evaluation tables stay as they were
+// when the move was made).
+template <bool kRestoreSums>
+inline void TakeBack() {
   const u16 n = static_cast<u16>(ply - 1);
   const Move& move = moveHistory[n];
   const Square from = move.from;
@@ -331,10 +346,12 @@ void UnmakeMove() {
   if (move.kind & kindPromotion) {
     const Piece q = board[from];
     const Piece pawn = m | kPawn;
-    materialSum[m] += pieceValue[pawn] - pieceValue[q];
     board[from] = pawn;
     SetSlotPiece(m, pieceIndex[from], pawn);
-    AddPst(m, -(EvalTableOf(q, m)[to] - pawnEvalTable[m][to]));
+    if (!kRestoreSums) {
+      materialSum[m] += pieceValue[pawn] - pieceValue[q];
+      AddPst(m, -(EvalTableOf(q, m)[to] - pawnEvalTable[m][to]));
+    }
   }
 
   // The castling rook.
@@ -342,31 +359,51 @@ void UnmakeMove() {
     const Square h = m == kWhite ? kH1 : kH8;
     const Square f = m == kWhite ? kF1 : kF8;
     ShiftRook(f, h);
-    AddPst(m, -(castlingIncentive - rookEvalTable[m][h] + rookEvalTable[m][f]));
+    if (!kRestoreSums) AddPst(m, -(castlingIncentive - rookEvalTable[m][h] + rookEvalTable[m][f]));
   } else if (move.kind & kindCastleLong) {
     const Square a = m == kWhite ? kA1 : kA8;
     const Square d = m == kWhite ? kD1 : kD8;
     ShiftRook(d, a);
-    AddPst(m, -(castlingIncentive / 2 - rookEvalTable[m][a] + rookEvalTable[m][d]));
+    if (!kRestoreSums) {
+      AddPst(m, -(castlingIncentive / 2 - rookEvalTable[m][a] + rookEvalTable[m][d]));
+    }
   }
 
   // Captured pieces return at the end of their list.
   if (move.kind & kindEnPassant) {
     const Square s = pawnPushTargets[o][to][0];
-    materialSum[o] += pieceValue[move.captured];
     AppendToList(o, s, move.captured);
     board[s] = move.captured;
-    AddPst(o, pawnEvalTable[o][s]);
+    if (!kRestoreSums) {
+      materialSum[o] += pieceValue[move.captured];
+      AddPst(o, pawnEvalTable[o][s]);
+    }
   } else if (move.kind & kindCapture) {
     board[to] = move.captured;
-    materialSum[o] += pieceValue[move.captured];
     AppendToList(o, to, move.captured);
-    AddPst(o, EvalTableOf(move.captured, o)[to] + captureBonus);
+    if (!kRestoreSums) {
+      materialSum[o] += pieceValue[move.captured];
+      AddPst(o, EvalTableOf(move.captured, o)[to] + captureBonus);
+    }
   }
 
-  const i16* table = EvalTableOf(board[from], m);
-  AddPst(m, -(table[to] - table[from]));
+  if (kRestoreSums) {
+    const SavedSums& saved = savedSums[n];
+    materialSum[0] = saved.material[0];
+    materialSum[1] = saved.material[1];
+    pstSum[0] = saved.pst[0];
+    pstSum[1] = saved.pst[1];
+  } else {
+    const i16* table = EvalTableOf(board[from], m);
+    AddPst(m, -(table[to] - table[from]));
+  }
   QASSERT_POSITION_AFTER_UNMAKE();
 }
+
+}  // namespace
+
+void UnmakeMove() { TakeBack<false>(); }
+
+void UnmakeSearchMove() { TakeBack<true>(); }
 
 }  // namespace quintar

@@ -25,6 +25,10 @@ HashKey MakeMove(const Move& move);
 
 // Takes back moveHistory[ply - 1]. Must not be called at ply 0.
 void UnmakeMove();
+// The same inside a search (or a perft count), where the evaluation tables
+// stay as they were when the move was made: the material and piece-square
+// sums are restored from before the move rather than undone step by step.
+void UnmakeSearchMove();
 
 // Writes the 7-character text (plus NUL) of a move of sideToMove in the
 // current position into text[8]; sets captureChar as a side effect.

@@ -31,6 +31,8 @@ Square epSquareHistory[kStackSize];
 u16 lastIrreversibleHistory[kStackSize];
 Move moveHistory[kStackSize];
 char moveTextHistory[kStackSize][8];
+u16 setUpHalfmoveClock = 0;
+u16 setUpMoveNumber = 1;
 
 void ResetPositionState() {
   std::memset(board, 0, sizeof board);
@@ -52,6 +54,8 @@ void ResetPositionState() {
   std::memset(lastIrreversibleHistory, 0, sizeof lastIrreversibleHistory);
   std::memset(static_cast<void*>(moveHistory), 0, sizeof moveHistory);
   std::memset(moveTextHistory, 0, sizeof moveTextHistory);
+  setUpHalfmoveClock = 0;
+  setUpMoveNumber = 1;
 }
 
 void SetEngineColor(Color color) { engineColor = color; }
@@ -94,6 +98,8 @@ void ResetPosition() {
   materialSum[kBlack] = materialSum[kWhite] = 0;
   hashHistory[0] = HashKey{0, 0};
   lastIrreversibleHistory[0] = 0;
+  setUpHalfmoveClock = 0;
+  setUpMoveNumber = 1;
   RecomputePstSums();
   lastToSquare = 0;
   QASSERT_POSITION_ADOPTED();
@@ -158,6 +164,44 @@ void SetUpSideToMove(Color side) {
   sideToMove = side;
   if (side == kBlack) XorInto(&hashHistory[ply], movedHash);
   QASSERT_POSITION_ADOPTED();
+}
+
+// The side named to move ("white", "black") takes the move when the other
+// side has it. The pieces stay; the game record begins again here, since a
+// move taken back could not be given back to the side that made it; an
+// en-passant square goes, as only the side that was to move could use it;
+// the key follows the side.
+void PassTheMoveTo(Color side) {
+  if (side == sideToMove) return;
+  if (ply != 0) {
+    const int clock = HalfmoveClock();
+    const int number = MoveNumber();
+    SetUpClocks(clock, number);
+    hashHistory[0] = hashHistory[ply];
+    castlingHistory[0] = castlingHistory[ply];
+    epSquareHistory[0] = epSquareHistory[ply];
+    lastIrreversibleHistory[0] = 0;
+    ply = 0;
+    recordLength = 0;
+    lastToSquare = 0;
+  }
+  if (epSquareHistory[0] != kNoEpSquare) {
+    XorInto(&hashHistory[0], enPassantHashTable[FileOf(epSquareHistory[0])]);
+    epSquareHistory[0] = kNoEpSquare;
+  }
+  XorInto(&hashHistory[0], movedHash);
+  sideToMove = side;
+  QASSERT_POSITION_ADOPTED();
+}
+
+void SetUpClocks(int halfmoveClock, int moveNumber) {
+  setUpHalfmoveClock = static_cast<u16>(halfmoveClock);
+  setUpMoveNumber = static_cast<u16>(moveNumber);
+}
+
+int MoveNumber() {
+  const Color firstToMove = ply % 2 == 0 ? sideToMove : !sideToMove;
+  return setUpMoveNumber + (ply + (firstToMove == kBlack ? 1 : 0)) / 2;
 }
 
 }  // namespace quintar

@@ -51,6 +51,22 @@ extern Move moveHistory[kStackSize];
 // Read through MoveTextAt (board/makemove.h), which fills an entry in.
 extern char moveTextHistory[kStackSize][8];
 
+// The clocks of a set-up position (a FEN's halfmove clock and move
+// number); 0 and 1 for the start position and edit mode.
+extern u16 setUpHalfmoveClock;
+extern u16 setUpMoveNumber;
+
+// Half-moves since the last capture or pawn move, those before the set-up
+// included: the count of the fifty-move rule. lastIrreversibleHistory is 0
+// only while no such move was made since the set-up.
+inline int HalfmoveClock() {
+  const int last = lastIrreversibleHistory[ply];
+  return ply - last + (last == 0 ? setUpHalfmoveClock : 0);
+}
+
+// The number of the move to be played now, counted from the set-up's.
+int MoveNumber();
+
 // First occupied square of a 0-terminated ray, or 0.
 inline Square FirstOccupiedOnRay(const Square* ray) {
   for (; *ray; ++ray) {
@@ -97,6 +113,15 @@ void SetupStartPosition();
 void AddCastlingRight(u8 right);
 void SetEnPassantSquare(Square square);
 void SetUpSideToMove(Color side);
+
+// Gives the move to `side` when the other side has it, keeping the pieces:
+// the position becomes the start of the game record (ply 0) without an
+// en-passant square, and the key follows the side. Nothing changes when
+// `side` is already to move.
+void PassTheMoveTo(Color side);
+
+// The set-up position's clocks (after ResetPosition: 0 and 1).
+void SetUpClocks(int halfmoveClock, int moveNumber);
 
 // Puts a piece on an empty real square: board, list, king square, material
 // and key. The piece-square sums are left for the next recomputation.

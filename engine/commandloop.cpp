@@ -46,13 +46,55 @@ constexpr const char* kFeatureLines[] = {
     "feature sigint=0\n",   "feature sigterm=0\n",
     "feature reuse=0\n",    "feature draw=1\n",
     "feature random=0\n",   "feature variants=\"normal\"\n",
-    "feature setboard=0\n", "feature ping=0\n",
+    "feature setboard=1\n", "feature ping=1\n",
     "feature ics=1\n",      "feature memory=1\n",
     "feature name=1\n",     "feature analyze=1\n",
     "feature nps=1\n",      "feature done=1\n",
 };
 
+// A command before the first game chose how the engine plays ("force",
+// "white", "black", "result"): the game that starts later keeps that.
+int playChosenBeforeGame = 0;
+
 bool Is(const char* name) { return std::strcmp(commandWord, name) == 0; }
+
+// The game exists from the first command that needs a position, as if
+// "new" had come first: the start position, the table and the
+// configuration. Settings sent before it ("sd", "st", "level", "post",
+// "force" and the like) keep their effect.
+void StartGameIfNone() {
+  if (gameInitialised) return;
+  const int force = forceMode;
+  const Color color = engineColor;
+  const int moves = moveCount;
+  const int depth = depthLimit;
+  const i32 budget = moveTimeBudget;
+  InitializeEngine();
+  gameInitialised = 1;
+  if (playChosenBeforeGame) {
+    SetForceMode(force);
+    SetEngineColor(color);
+  } else {
+    SetEngineColor(kBlack);
+  }
+  moveCount = moves;
+  depthLimit = depth;
+  SetMoveTimeBudget(budget);
+}
+
+void ChoosePlay() {
+  if (!gameInitialised) playChosenBeforeGame = 1;
+}
+
+// "white" and "black": that side is to move and the engine plays the other
+// one (the other way round in book-thinker mode); neither starts a search.
+void CommandSideToMove(Color side) {
+  StartGameIfNone();
+  ChoosePlay();
+  PassTheMoveTo(side);
+  const Color engineSide = side == kWhite ? kBlack : kWhite;
+  SetEngineColor(bookthinkerMode ? side : engineSide);
+}
 
 // A position the searches cannot handle keeps the engine from thinking:
 // it says so and stays in force mode. True when it refused.
@@ -70,10 +112,7 @@ void CommandQuit() {
 }
 
 void CommandGo() {
-  if (!gameInitialised && !positionEdited) {
-    InitializeEngine();
-    gameInitialised = 1;
-  }
+  StartGameIfNone();
   if (RefuseUnplayablePosition()) return;
   SetEngineColor(sideToMove);
   SetForceMode(0);
@@ -140,18 +179,13 @@ void CommandTold() {
   Print("tellics draw\n");
 }
 
+// The opponent's draw offer: accepted with "offer draw", declined the
+// protocol's way, by saying nothing (a GUI reads any answer that mentions
+// the draw as its acceptance).
 void CommandDraw() {
   if (drawAcceptable || rootScore <= kAcceptDrawScore) {
     Print("\noffer draw\n");
     if (icsMode) Print("tellics say offer draw\n");
-    return;
-  }
-  Print("\ndraw offer declined!\n");
-  Print("Quintar is still optimistic about it's chances\n");
-  Print("to win!\n");
-  if (icsMode) {
-    Print("tellics say draw offer declined!\n");
-    Print("tellics say still optimistic about my chances\n");
   }
 }
 
@@ -221,15 +255,25 @@ bool IsIdleLine(const char* line) {
   return std::sscanf(line, "%255s", word) != 1 || std::strcmp(word, ".") == 0;
 }
 
+// A GUI's request for a status line during analysis.
+bool IsStatusRequest(const char* line) { return LineIs(line, "."); }
+
+bool IsNotIdleLine(const char* line) { return !IsIdleLine(line); }
+
 // During analysis any line but "." and blank ones ends the search, and so
-// does the end of the input.
+// does the end of the input. Status requests that arrive meanwhile are
+// forgotten (they would do nothing when their turn came), so that a GUI
+// that asks for them all through a long analysis never fills the queue.
 void WatchInputDuringAnalysis() {
-  const int count = WaitingLineCount();
-  for (int i = 0; i < count; ++i) {
-    if (!IsIdleLine(WaitingLine(i))) {
-      RequestSearchStop();
-      return;
+  if (searchStop) return;
+  for (int look = 0; look < 2; ++look) {
+    while (const char* line = NextUnexaminedLine()) {
+      if (!IsIdleLine(line)) {
+        RequestSearchStop();
+        return;
+      }
     }
+    if (look == 0) ReadArrivedLines(IsNotIdleLine, IsStatusRequest);
   }
   if (InputEnded()) RequestSearchStop();
 }
@@ -264,32 +308,41 @@ void CarryOutLine() {
   } else if (Is("whispered") || Is("heardkibitz") || Is("heardshout") || Is("heardsshout")) {
   } else if (Is("rating")) {
   } else if (Is("edit")) {
+    StartGameIfNone();
     EditPosition();
+  } else if (Is("setboard")) {
+    StartGameIfNone();
+    SetBoardFromFen(std::strstr(inputLine, "setboard") + std::strlen("setboard"));
   } else if (Is("white")) {
-    SetEngineColor(bookthinkerMode ? kWhite : kBlack);
+    CommandSideToMove(kWhite);
   } else if (Is("black")) {
     moveCount += 1;
-    SetEngineColor(bookthinkerMode ? kBlack : kWhite);
+    CommandSideToMove(kBlack);
   } else if (Is("force")) {
+    ChoosePlay();
     StopPlaying();
   } else if (Is("draw")) {
     CommandDraw();
   } else if (Is("result")) {
     // The game is over: the engine stops playing it.
+    ChoosePlay();
     StopPlaying();
   } else if (Is("st")) {
     CommandSt();
   } else if (Is("nps")) {
     CommandNps();
   } else if (Is("undo")) {
+    StartGameIfNone();
     CommandUndo();
   } else if (Is("remove")) {
+    StartGameIfNone();
     UndoMoves("2");
   } else if (Is("ping")) {
     CommandPing();
   } else if (Is("name")) {
     CommandName();
   } else if (Is("analyze")) {
+    StartGameIfNone();
     SetAnalyzeMode(1);
     RunAnalysis();
   } else if (Is("time")) {
@@ -317,6 +370,7 @@ void CarryOutLine() {
   } else if (Is("computer") || Is("easy") || Is("hard") || Is("accepted") || Is("rejected") ||
              Is("random")) {
   } else if (std::strpbrk(inputLine, kNonMoveCharacters) == nullptr) {
+    if (commandWord[0] != '\0') StartGameIfNone();
     ParseInputMove(commandWord);
   } else if (moveCount != 0) {
     Print("Error (unknown command): %s\n", commandWord);
@@ -338,23 +392,41 @@ bool HandleInputLine() {
   return true;
 }
 
-// A script's later lines do not interrupt: they come after the move.
+namespace {
+
+// The lines that end a game search: "?" plays the best move found so far,
+// the others abandon the search.
+bool IsMoveNowLine(const char* line) { return LineIs(line, "?"); }
+
+bool AbandonsGameSearch(const char* line) {
+  return LineIs(line, "new") || LineIs(line, "force") || LineIs(line, "result") ||
+         LineIs(line, "quit");
+}
+
+bool EndsGameSearch(const char* line) { return IsMoveNowLine(line) || AbandonsGameSearch(line); }
+
+}  // namespace
+
+// A script's later lines do not interrupt: they come after the move. When
+// the input ends (the GUI has gone), the best move found so far is played.
 void WatchInputDuringGameSearch() {
-  if (!InputIsLive()) return;
-  const int count = WaitingLineCount();
-  for (int i = 0; i < count; ++i) {
-    const char* line = WaitingLine(i);
-    if (LineIs(line, "?")) {
-      RequestSearchStop();
-      return;
+  if (searchStop || !InputIsLive()) return;
+  // The lines already waiting, then those that have arrived.
+  for (int look = 0; look < 2; ++look) {
+    while (const char* line = NextUnexaminedLine()) {
+      if (IsMoveNowLine(line)) {
+        RequestSearchStop();
+        return;
+      }
+      if (AbandonsGameSearch(line)) {
+        RequestSearchStop();
+        searchAbandoned = 1;
+        return;
+      }
     }
-    if (LineIs(line, "new") || LineIs(line, "force") || LineIs(line, "result") ||
-        LineIs(line, "quit")) {
-      RequestSearchStop();
-      searchAbandoned = 1;
-      return;
-    }
+    if (look == 0) ReadArrivedLines(EndsGameSearch, nullptr);
   }
+  if (InputEnded()) RequestSearchStop();
 }
 
 // The search of analyze mode: force mode, no time or depth limit but the
@@ -402,6 +474,7 @@ void ResetCommandLoopState() {
   depthLimit = kMaxDepthLimit;
   analysisPending = 0;
   searchAbandoned = 0;
+  playChosenBeforeGame = 0;
   inputStream = stdin;
   ResetInput();
 }

@@ -12,10 +12,10 @@
 
 #include "board/console.h"
 #include "engine/commandloop.h"
-#include "engine/enginemove.h"
 #include "engine/engineturn.h"
 #include "engine/startup.h"
 #include "eval/evalparams.h"
+#include "search/settings.h"
 #include "search/timecontrol.h"
 #include "search/transposition.h"
 
@@ -40,16 +40,50 @@ constexpr int kMaxResignScoreValue = 1000;
 constexpr int kMinTimeAdjust = 1;
 constexpr int kMaxTimeAdjust = 99;
 
-enum class WordRead { kRead, kTooLong, kEndOfFile };
+// The most of a file that is read: a real quintar.ini has some thirty
+// lines, and the file is read again at every new game.
+constexpr long kMaxConfigBytes = 64 * 1024;
+
+// The file being read: how far, on which line, and whether the reading
+// has stopped at kMaxConfigBytes.
+struct ConfigReader {
+  std::FILE* file;
+  long bytesRead;
+  int line;
+  bool stopped;
+};
+
+// The next character, or EOF at the end of the file and from
+// kMaxConfigBytes on.
+int NextChar(ConfigReader* reader) {
+  if (reader->bytesRead >= kMaxConfigBytes) {
+    if (!reader->stopped) reader->stopped = std::fgetc(reader->file) != EOF;
+    return EOF;
+  }
+  const int c = std::fgetc(reader->file);
+  if (c == EOF) return c;
+  ++reader->bytesRead;
+  if (c == '\n') ++reader->line;
+  return c;
+}
+
+// kStar: the next word begins with '*', which starts the next entry; the
+// '*' is left to be read again.
+enum class WordRead { kRead, kTooLong, kEndOfFile, kStar };
 
 // Reads one blank-delimited word of at most `limit` characters into `word`,
 // skipping blanks, tabs and line ends before it (the behaviour of "%s").
 // A longer word is read to its end and reported as too long, with only
 // its first `limit` characters kept; nothing is written past word[limit].
-WordRead ReadWord(std::FILE* file, char* word, int limit) {
-  int c = std::fgetc(file);
-  while (c != EOF && std::isspace(c)) c = std::fgetc(file);
+WordRead ReadWord(ConfigReader* reader, char* word, int limit) {
+  int c = NextChar(reader);
+  while (c != EOF && std::isspace(c)) c = NextChar(reader);
   if (c == EOF) return WordRead::kEndOfFile;
+  if (c == '*') {
+    std::ungetc(c, reader->file);
+    --reader->bytesRead;
+    return WordRead::kStar;
+  }
   int length = 0;
   bool tooLong = false;
   while (c != EOF && !std::isspace(c)) {
@@ -58,7 +92,7 @@ WordRead ReadWord(std::FILE* file, char* word, int limit) {
     } else {
       tooLong = true;
     }
-    c = std::fgetc(file);
+    c = NextChar(reader);
   }
   word[length] = '\0';
   return tooLong ? WordRead::kTooLong : WordRead::kRead;
@@ -245,18 +279,20 @@ void ApplyConfigKey(const char* key, const char* value) {
     if (v != 0) Print("\n[quintar] show hash stats       = yes\n");
   } else if (is("plain_moves")) {
     // Taken at every reading, so 0 switches it off again at the next game.
-    plainMoves = v != 0;
+    SetPlainMoves(v != 0);
     if (v != 0) Print("\n[quintar] using plain moves selected\n");
   }
 }
 
 // Reads the file character by character; every '*' starts an entry of the
-// next two words. An entry with a word beyond its limit is refused with a
-// line that says so, and the reading goes on after it; a '*' without two
-// words after it ends the reading. Settings the file does not name keep
-// their values, except timeAdjust, which every reading starts again from
-// 0. Only a regular file is read: anything else, or a file that cannot be
-// opened, is reported and leaves every setting as it is.
+// next two words, and a word that begins with '*' starts the next entry
+// instead (so a '*' in a comment never takes the entry after it). An entry
+// without its two words, or with a word beyond its limit, is refused with
+// a line that says so, and the reading goes on after it. Reading stops at
+// kMaxConfigBytes, with a line that says so. Settings the file does not
+// name keep their values, except timeAdjust, which every reading starts
+// again from 0. Only a regular file is read: anything else, or a file that
+// cannot be opened, is reported and leaves every setting as it is.
 void ReadConfigFile(const char* name) {
   SetTimeAdjust(0);
   bool missing = false;
@@ -276,14 +312,24 @@ void ReadConfigFile(const char* name) {
 
   static char key[kMaxKeyLength + 1];
   static char value[kMaxValueLength + 1];
+  ConfigReader reader{file, 0, 1, false};
   int c;
-  while ((c = std::fgetc(file)) != EOF) {
+  while ((c = NextChar(&reader)) != EOF) {
     if (c != '*') continue;
-    const WordRead keyRead = ReadWord(file, key, kMaxKeyLength);
-    if (keyRead == WordRead::kEndOfFile) break;
-    const WordRead valueRead = ReadWord(file, value, kMaxValueLength);
-    if (valueRead == WordRead::kEndOfFile) break;
-    if (keyRead == WordRead::kTooLong) {
+    const int line = reader.line;
+    const WordRead keyRead = ReadWord(&reader, key, kMaxKeyLength);
+    const WordRead valueRead = keyRead == WordRead::kEndOfFile || keyRead == WordRead::kStar
+                                   ? WordRead::kEndOfFile
+                                   : ReadWord(&reader, value, kMaxValueLength);
+    // An entry cut short where the reading stops is not taken.
+    if (reader.stopped) break;
+    // No word of the file is repeated here: a GUI may take a line with
+    // words such as "draw" in it for an answer.
+    if (keyRead == WordRead::kEndOfFile || keyRead == WordRead::kStar) {
+      Print("\n[quintar] entry refused: no key after the '*' on line %d\n", line);
+    } else if (valueRead == WordRead::kEndOfFile || valueRead == WordRead::kStar) {
+      Print("\n[quintar] entry refused: no value after the key on line %d\n", line);
+    } else if (keyRead == WordRead::kTooLong) {
       Print("\n[quintar] entry refused: key longer than %d characters\n", kMaxKeyLength);
     } else if (valueRead == WordRead::kTooLong) {
       Print("\n[quintar] %s refused: value longer than %d characters\n", key, kMaxValueLength);
@@ -291,6 +337,10 @@ void ReadConfigFile(const char* name) {
       ApplyConfigKey(key, value);
     }
     value[0] = '\0';
+  }
+  if (reader.stopped) {
+    Print("\n[quintar] %s is longer than %ld bytes: the rest of it is not read\n", name,
+          kMaxConfigBytes);
   }
 
   Print("\ndone. \n\n");

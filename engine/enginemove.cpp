@@ -4,10 +4,6 @@
 
 namespace quintar {
 
-int plainMoves = 0;
-
-void ResetEngineMoveState() { plainMoves = 0; }
-
 const char* EngineMoveText(const Move& best, const char* engineText) {
   if (!plainMoves) return engineText;
   static char coordinates[kCoordinateMoveSize];

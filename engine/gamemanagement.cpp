@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "board/attacks.h"
 #include "board/console.h"
+#include "board/fen.h"
 #include "board/geometry.h"
 #include "board/hashkeys.h"
 #include "board/makemove.h"
@@ -89,6 +91,28 @@ void EditPosition() {
     // The key of a set-up position with Black to move carries movedHash.
     SetUpSideToMove(kBlack);
   }
+}
+
+// The position of a FEN, read by the one FEN reader with all its fields
+// (clocks included) on a board set up as edit mode sets it up; the side to
+// move, force mode and the engine's colour are the FEN's and the commands'
+// as they were. A FEN that cannot be read or that no game can reach changes
+// nothing: a GUI's "tellusererror" line, and the reason as a comment.
+bool SetBoardFromFen(const char* fen) {
+  FenPosition position;
+  std::string problem;
+  if (ReadFen(fen, &position, &problem)) problem = UnreachableReason(position);
+  else if (problem.empty()) problem = "not a FEN";
+  if (!problem.empty()) {
+    Print("tellusererror Illegal position\n");
+    Print("# setboard refused: %s\n", problem.c_str());
+    return false;
+  }
+  ResetBoardForSetUp();
+  BuildCodeTables();
+  PlaceFenPosition(position);
+  ScalePieceSquareSources(position.count);
+  return true;
 }
 
 // Places the piece a text names ("WPa2", "bke8", or "Wa2" for a pawn), or

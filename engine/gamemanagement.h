@@ -4,6 +4,9 @@
 namespace quintar {
 
 void EditPosition();
+// "setboard": sets the FEN's position up, or answers "tellusererror Illegal
+// position" and leaves the position as it was. True when it was set up.
+bool SetBoardFromFen(const char* fen);
 void PlacePieceText(const char* text);
 void UndoMoves(const char* word);
 

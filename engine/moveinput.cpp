@@ -77,11 +77,25 @@ bool OnlyBlanks(const char* text) {
   return *text == '\0';
 }
 
+bool IsFile(char c) { return c >= 'a' && c <= 'h'; }
+bool IsRank(char c) { return c >= '1' && c <= '8'; }
+
+// A move in coordinate notation as GUIs send it: "e2e4", "e7e8q", also
+// with a dash ("e2-e4"). Such a word that fits no legal move is answered
+// the protocol's way, so that the GUI sees the engine refuse it.
+bool IsCoordinateMove(const char* word) {
+  if (!IsFile(word[0]) || !IsRank(word[1])) return false;
+  const char* to = word[2] == '-' ? word + 3 : word + 2;
+  if (!IsFile(to[0]) || !IsRank(to[1])) return false;
+  return to[2] == '\0' || (IsPromotionLetter(to[2]) && to[3] == '\0');
+}
+
 }  // namespace
 
 // Makes the first legal move, in generation order, whose text (leading
-// blanks skipped) begins with the rewritten word; otherwise writes the
-// ambiguous-move error and changes nothing. A move that would not fit on
+// blanks skipped) begins with the rewritten word; otherwise changes nothing
+// and answers "Illegal move: X" for a word in coordinate notation, the
+// ambiguous-move error for any other. A move that would not fit on
 // the game's stacks is refused. `word` must have room for eight characters.
 void ParseInputMove(char* word) {
   if (word[0] == '\0') {
@@ -102,6 +116,9 @@ void ParseInputMove(char* word) {
     Print("Error (position not playable): %s\n", word);
     return;
   }
+  const bool coordinateMove = IsCoordinateMove(word);
+  char original[kLineSize];
+  std::snprintf(original, sizeof original, "%s", word);
   RewriteWord(word);
 
   const std::size_t length = std::strlen(word);
@@ -122,7 +139,12 @@ void ParseInputMove(char* word) {
     }
   }
   if (count != 0) FreeMoveList(list);
-  if (!made) Print("Error (ambiguous move): %s\n", word);
+  if (made) return;
+  if (coordinateMove) {
+    Print("Illegal move: %s\n", original);
+  } else {
+    Print("Error (ambiguous move): %s\n", word);
+  }
 }
 
 }  // namespace quintar

@@ -9,7 +9,8 @@ extern int newGameFlag;
 void ResetMoveInputState();
 
 // Rewrites the word in place, makes the first legal move whose text begins
-// with it, or prints the ambiguous-move error.
+// with it, or answers "Illegal move: X" (a coordinate move) or the
+// ambiguous-move error (any other word).
 void ParseInputMove(char* word);
 
 }  // namespace quintar

@@ -12,7 +12,6 @@
 #include "board/validate.h"
 #include "engine/commandloop.h"
 #include "engine/config.h"
-#include "engine/enginemove.h"
 #include "engine/engineturn.h"
 #include "engine/moveinput.h"
 #include "engine/startup.h"
@@ -52,7 +51,6 @@ void ResetAllState() {
   // Front end.
   ResetCommandLoopState();
   ResetConfigState();
-  ResetEngineMoveState();
   ResetEngineTurnState();
   ResetMoveInputState();
   ResetStartupState();

@@ -56,10 +56,10 @@ void PrintUsage() {
     Print("The installed copy, with every key and its default: %s/quintar.ini\n",
           installed.c_str());
   }
-  Print("\nIn xboard: choose Quintar in Engine > Load Engine, or start\n");
+  Print("\nIn xboard: choose quintar in Engine > Load New 1st Engine, or start\n");
   Print("  xboard -fcp quintar -fd %s\n", folder);
-  Print("GUIs that read only plain coordinate moves (PyChess): *plain_moves 1\n");
-  Print("in quintar.ini.\n");
+  Print("Moves and thinking lines are in the protocol's plain forms (g1f3, scores in\n");
+  Print("centipawns); *plain_moves 0 in quintar.ini writes the engine's own texts.\n");
   Print("\nMore in the manual page: man 6 quintar\n");
 }
 

@@ -29,8 +29,8 @@ inline i16 Negate(int v) { return static_cast<i16>(-v); }
 // Repetition of the current key since the last irreversible move, or fifty
 // moves without one.
 bool IsDrawByRule() {
+  if (HalfmoveClock() >= kFiftyMovePlies) return true;
   const int last = lastIrreversibleHistory[ply];
-  if (ply - last >= kFiftyMovePlies) return true;
   const HashKey& key = hashHistory[ply];
   for (int p = ply - 2; p >= last; p -= 2) {
     if (SameKey(hashHistory[p], key)) return true;
@@ -71,7 +71,7 @@ void ClearQuiescenceMark(MoveNode* node) {
 i16 SearchChild(const Move& move, i8 childDepth, i16 alpha, i16 beta, MoveNode** line) {
   TtPrefetch(MakeMove(move));
   const i16 v = Negate(AlphaBeta(childDepth, Negate(beta), Negate(alpha), line));
-  UnmakeMove();
+  UnmakeSearchMove();
   return v;
 }
 
@@ -93,7 +93,7 @@ bool TestMove(const Move& move, i8 childDepth, i16 alpha, i16 beta, i16 best, Mo
     (*pv)->next = line;
     *value = (-w < beta) ? Negate(AlphaBeta(childDepth, -kInfinity, w, &(*pv)->next)) : Negate(w);
   }
-  UnmakeMove();
+  UnmakeSearchMove();
   return improves;
 }
 
@@ -264,12 +264,19 @@ i16 AlphaBeta(i8 depth, i16 alpha, i16 beta, MoveNode** pv) {
     if (best < kDeepTroubleScore) maxSearchDepth = kTroubleDepthLimit;
     const i8 moveDepth = static_cast<i8>(depth - 1);
 
-    // 11. The generated moves, best first from the heap.
+    // 11. The generated moves, best first from the heap. Moves that lead to
+    // the horizon reach no node that adds to a history counter, so their
+    // heap holds settled values.
     const int n = count;
+    const bool settled = moveDepth <= 0;
     HeapEntry heap[kMaxMoveCount];
-    BuildKeyedHeap(list, n, heap);
+    if (settled) BuildSettledHeap(list, n, heap);
+    else BuildKeyedHeap(list, n, heap);
     for (int j = n - 1; j >= 0; --j) {
-      if (j > 0) SiftKeyedHeap(heap, 0, j);
+      if (j > 0) {
+        if (settled) SiftSettledHeap(heap, 0, j);
+        else SiftKeyedHeap(heap, 0, j);
+      }
       const Move candidate = list[HeapIndex(heap[0])];
       const bool alreadySearched = (refutationSearched && SameMove(candidate, refutation)) ||
                                    (tableMoveSearched && SameMove(candidate, tableMove));

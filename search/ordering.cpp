@@ -133,6 +133,41 @@ void BuildKeyedHeap(const Move* list, int n, HeapEntry* heap) {
   for (int k = n / 2 - 1; k >= 1; --k) SiftKeyedHeap(heap, k, n - 1);
 }
 
+// Settled entries: the comparison value (as OrderValue gives it) above the
+// 8-bit index, so that one shift leaves the value alone.
+void SiftSettledHeap(HeapEntry* heap, int r, int last) {
+  const HeapEntry x = heap[r];
+  const u64 valueX = x >> 8;
+  for (;;) {
+    int c = 2 * r + 1;
+    if (c > last) break;
+    u64 valueC = heap[c] >> 8;
+    if (c < last) {
+      const u64 valueRight = heap[c + 1] >> 8;
+      if (valueRight > valueC) {
+        ++c;
+        valueC = valueRight;
+      }
+    }
+    if (!(valueC > valueX)) break;
+    heap[r] = heap[c];
+    r = c;
+  }
+  heap[r] = x;
+}
+
+void BuildSettledHeap(const Move* list, int n, HeapEntry* heap) {
+  const Square last = lastToSquare;
+  const u16* history = &historyTable[sideToMove][0][0];
+  for (int i = 0; i < n; ++i) {
+    const Move& m = list[i];
+    const u64 value = static_cast<u64>(StaticOrderKey(m, last)) << 16 |
+                      history[static_cast<u32>(m.from) * kSquareSlots + m.to];
+    heap[i] = value << 8 | static_cast<u32>(i);
+  }
+  for (int k = n / 2 - 1; k >= 1; --k) SiftSettledHeap(heap, k, n - 1);
+}
+
 void ClearHistory() { std::memset(historyTable, 0, sizeof historyTable); }
 
 // Adds 2^depth to the counter of a move without the capture bit; the sum

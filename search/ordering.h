@@ -32,6 +32,15 @@ void BuildKeyedHeap(const Move* list, int n, HeapEntry* heap);
 // SiftMoveHeap on the entries: the better move rises, ties stop the sift.
 void SiftKeyedHeap(HeapEntry* heap, int r, int last);
 
+// The same heap for a node below which no history counter changes (the
+// quiescence search, and a node whose moves lead to the horizon): each
+// entry holds its move's whole comparison value, the counter read once
+// when the heap is built, above the index; a sift then compares entries
+// without looking anything up (about a third of the heap's instructions).
+// The order of the moves taken is the one the keyed heap gives.
+void BuildSettledHeap(const Move* list, int n, HeapEntry* heap);
+void SiftSettledHeap(HeapEntry* heap, int r, int last);
+
 // Zero counters: the state at process start and before every root search.
 void ClearHistory();
 // Adds 2^depth (16-bit, wrapping) to the counter of a non-capture.

@@ -3,8 +3,11 @@
 #include <cstdio>
 
 #include "board/console.h"
+#include "board/coordinatemove.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/position.h"
+#include "eval/evalparams.h"
 #include "search/rootsearch.h"
 #include "search/settings.h"
 #include "search/timecontrol.h"
@@ -35,11 +38,51 @@ int ElapsedCentiseconds() { return SearchElapsedCentiseconds(); }
 
 unsigned long Wide(u32 value) { return static_cast<unsigned long>(value); }
 
+// The protocol's score of a mate in N moves is 100000 + N (-100000 - N for
+// being mated). Mate scores lie within this many plies of kMateValue: the
+// deepest path a search can make.
+constexpr int kProtocolMate = 100000;
+constexpr int kMateBand = kSearchReserve;
+
+// The plain thinking line: depth, score, centiseconds, nodes and the moves
+// of the path in coordinates, one blank between them.
+void PrintPlainThinkingLine(int depth, int value, const MoveNode* path) {
+  Print("%2d %d %d %lu", depth, ProtocolScore(value), ElapsedCentiseconds(), Wide(nodeCount));
+  for (; path != nullptr; path = path->next) {
+    char text[kCoordinateMoveSize];
+    FormatCoordinateMove(path->move, text);
+    Print(" %s", text);
+  }
+  Print("\n");
+}
+
 }  // namespace
 
-// Depth, value, time, nodes and the path of the first root move, with the
-// mate note for an edited position once a mate has been found.
+// A score in evaluation units (the side to move's view) in the protocol's
+// units: centipawns of the current pawn value, and mates as 100000 + N for
+// mate in N moves, -100000 - N for mated in N (a mate at d plies scores
+// kMateValue - d, and d plies are (d + 1) / 2 moves of the mating side).
+int ProtocolScore(int value) {
+  if (value <= kMateValue && value >= kMateValue - kMateBand) {
+    return kProtocolMate + (kMateValue - value + 1) / 2;
+  }
+  if (value >= -kMateValue && value <= -kMateValue + kMateBand) {
+    return -kProtocolMate - (kMateValue + value + 1) / 2;
+  }
+  const int pawn = pieceValue[kWhiteBit | kPawn];
+  return pawn > 0 ? value * 100 / pawn : value;
+}
+
+// Depth, value, time, nodes and the path of the first root move. With
+// plainMoves in the protocol's forms (see PrintPlainThinkingLine); without
+// it as the engine's own texts: the value in evaluation units, the path in
+// cells of move text, and the mate note for an edited position once a
+// mate has been found.
 void PrintThinkingLine(int depth, int value, const MoveNode* path) {
+  if (plainMoves) {
+    PrintPlainThinkingLine(depth, value, path);
+    return;
+  }
   Print("%2d ", DepthColumn(depth));
   Print("%d ", value);
   Print("%d ", ElapsedCentiseconds());

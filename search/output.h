@@ -15,6 +15,9 @@ void PrintUnfitStoredMove(const Move& move);
 void ResetSearchCounters();
 
 void PrintThinkingLine(int depth, int value, const MoveNode* path);
+// A score in evaluation units as the protocol writes it: centipawns, and
+// 100000 + N / -100000 - N for mate in N moves.
+int ProtocolScore(int value);
 void PrintKibitzLine(int depth, int value, const MoveNode* path);
 
 // Takes the credited table subtrees (nodeCorrection) off nodeCount.

@@ -91,7 +91,7 @@ i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFl
     TtPrefetch(MakeMove(refutation));
     const i16 v = static_cast<i16>(-Quiesce(static_cast<i16>(-beta), static_cast<i16>(-alpha),
                                             &first->next, kTtProbeHere, 0, 0, 0));
-    UnmakeMove();
+    UnmakeSearchMove();
     refutationSearched = true;
     if (v > stand) {
       best = v;
@@ -109,19 +109,20 @@ i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFl
     *pv = nullptr;
   }
 
-  // 6. The other moves, best first from the heap.
+  // 6. The other moves, best first from the heap. Nothing below changes a
+  // history counter, so the heap holds settled values.
   const int n = count;
   HeapEntry heap[kMaxMoveCount];
-  BuildKeyedHeap(list, n, heap);
+  BuildSettledHeap(list, n, heap);
   for (int j = n - 1; j >= 0; --j) {
-    if (j > 0) SiftKeyedHeap(heap, 0, j);
+    if (j > 0) SiftSettledHeap(heap, 0, j);
     const Move candidate = list[HeapIndex(heap[0])];
     if (!(refutationSearched && SameMove(candidate, refutation))) {
       MoveNode* line = nullptr;
       TtPrefetch(MakeMove(candidate));
       const i16 v = static_cast<i16>(-Quiesce(static_cast<i16>(-beta), static_cast<i16>(-alpha),
                                               &line, kTtProbeHere, 0, 0, 0));
-      UnmakeMove();
+      UnmakeSearchMove();
       if (v > best) {
         FreePath(*pv);
         MoveNode* node = NewPathMove(candidate);

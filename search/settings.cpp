@@ -5,6 +5,7 @@ namespace quintar {
 namespace {
 
 constexpr int kDefaultPostThinking = 1;
+constexpr int kDefaultPlainMoves = 1;
 
 }  // namespace
 
@@ -14,6 +15,7 @@ int analyzeMode = 0;
 int showHashStats = 0;
 int positionEdited = 0;
 int moveNowRequest = 0;
+int plainMoves = kDefaultPlainMoves;
 
 void ResetSearchSettings() {
   postThinking = kDefaultPostThinking;
@@ -22,6 +24,7 @@ void ResetSearchSettings() {
   showHashStats = 0;
   positionEdited = 0;
   moveNowRequest = 0;
+  plainMoves = kDefaultPlainMoves;
 }
 
 void SetPostThinking(int on) { postThinking = on; }
@@ -30,5 +33,6 @@ void SetAnalyzeMode(int on) { analyzeMode = on; }
 void SetShowHashStats(int on) { showHashStats = on; }
 void SetPositionEdited(int on) { positionEdited = on; }
 void SetMoveNowRequest(int on) { moveNowRequest = on; }
+void SetPlainMoves(int on) { plainMoves = on; }
 
 }  // namespace quintar

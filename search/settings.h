@@ -12,6 +12,11 @@ extern int analyzeMode;     // no early stops ("analyze" until "exit")
 extern int showHashStats;   // statistics lines (configuration file)
 extern int positionEdited;  // the game started from an edit-mode position
 extern int moveNowRequest;  // stop the next search at once ("?")
+// The protocol's standard forms in the engine's move and thinking lines:
+// plain coordinate moves ("e2e4", "e1g1", "e7e8q"), scores in centipawns
+// and mates as 100000 + N. 0 writes the engine's own move text and scores
+// in evaluation units (quintar.ini plain_moves).
+extern int plainMoves;
 
 // The values at process start.
 void ResetSearchSettings();
@@ -22,5 +27,6 @@ void SetAnalyzeMode(int on);
 void SetShowHashStats(int on);
 void SetPositionEdited(int on);
 void SetMoveNowRequest(int on);
+void SetPlainMoves(int on);
 
 }  // namespace quintar

@@ -1,6 +1,7 @@
 #include "search/transposition.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,21 @@ int requestedTtBits = 0;
 TtEntry* transpositionTable = nullptr;
 u32 ttReads = 0, ttHits = 0, ttWrites = 0, ttCollisions = 0;
 
+namespace {
+
+// The mapping that holds the table, released whole.
+void* tableMapping = nullptr;
+std::size_t tableMappingBytes = 0;
+
+void ReleaseTable() {
+  if (tableMapping != nullptr) munmap(tableMapping, tableMappingBytes);
+  tableMapping = nullptr;
+  tableMappingBytes = 0;
+  transpositionTable = nullptr;
+}
+
+}  // namespace
+
 void ResetTranspositionState() {
   transpo = ref = nrTtBits = twoLevelTable = ttValue = ttMove = timeStamp = useFlag = 0;
   Keepmethod = kKeepNew;
@@ -35,8 +51,7 @@ void ResetTranspositionState() {
   useDeepFlag = 0;
   useOldFlag = 0;
   requestedTtBits = 0;
-  std::free(transpositionTable);
-  transpositionTable = nullptr;
+  ReleaseTable();
   ResetTableCounters();
 }
 
@@ -111,21 +126,30 @@ void UnpackEntry(const TtEntry& entry, TtResult* result) {
   result->score = static_cast<i16>(score);
 }
 
-// The table's block, zeroed, aligned so that the two slots of an index
-// share a cache line as often as 40-byte pairs can, and (for a table of
-// several megabytes) on the boundary of a huge page, which the kernel is
-// asked to use: a probe then rarely misses the address-translation cache.
-// The block is released with free.
-void* AllocateAligned(std::size_t bytes) {
+// A zeroed block of `bytes` straight from the system, in a mapping of its
+// own: released at the next allocation, it goes back to the system whole,
+// so no game leaves behind a hole that the next table does not fit into
+// (from the heap, every "new" on a small table kept the old block's pages).
+// The block starts on a cache line, and a table of several megabytes on
+// the boundary of a huge page, which the kernel is asked to use: a probe
+// then rarely misses the address-translation cache. Pages are only made
+// resident as the search touches them. Null when the system refuses.
+TtEntry* MapTable(std::size_t bytes) {
   constexpr std::size_t kHugePage = std::size_t{1} << 21;
-  const std::size_t alignment = bytes >= 2 * kHugePage ? kHugePage : 64;
-  void* block = nullptr;
-  if (posix_memalign(&block, alignment, bytes) != 0) return nullptr;
+  const std::size_t alignment = bytes >= 2 * kHugePage ? kHugePage : 0;
+  const std::size_t mapped = bytes + alignment;
+  void* base = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (base == MAP_FAILED) return nullptr;
+  tableMapping = base;
+  tableMappingBytes = mapped;
+  if (alignment == 0) return static_cast<TtEntry*>(base);
+  const std::uintptr_t start =
+      (reinterpret_cast<std::uintptr_t>(base) + alignment - 1) & ~(std::uintptr_t{alignment} - 1);
+  void* block = reinterpret_cast<void*>(start);
 #if defined(MADV_HUGEPAGE)
-  if (alignment == kHugePage) madvise(block, bytes, MADV_HUGEPAGE);
+  madvise(block, bytes, MADV_HUGEPAGE);
 #endif
-  std::memset(block, 0, bytes);
-  return block;
+  return static_cast<TtEntry*>(block);
 }
 
 }  // namespace
@@ -188,8 +212,17 @@ void InitTranspositionTable() {
   nrTtBits = static_cast<u8>(bits);
   AllocateTranspositionTable();
   Print("\n");
+  if (nrTtBits != bits) {
+    // The size asked for cannot be had: the game goes on with the largest
+    // table there is room for.
+    Print("ERROR: malloc van ptr mislukt\n");
+    Print(
+        "[quintar] transposition table reduced to %lu entries (%lu bytes), the largest there "
+        "is room for\n",
+        1UL << nrTtBits, (1UL << nrTtBits) * static_cast<unsigned long>(sizeof(TtEntry)));
+  }
 
-  nrTtBits = static_cast<u8>(bits - 1);
+  nrTtBits = static_cast<u8>(nrTtBits - 1);
   if (nrTtBits < kMinNrTtBits) {
     Print("\nERROR: nrTtBits must be at least %d.\n", kMinNrTtBits);
     std::fflush(stdout);
@@ -198,17 +231,26 @@ void InitTranspositionTable() {
 }
 
 // Releases the previous block and allocates 2^nrTtBits entries with every
-// field cleared (nrTtBits still holds the full number of bits here). The
-// zeroed block comes from the system untouched, so a large table costs its
-// page faults during the search, which keeps to its clock, and not before
-// the first move (84 MB took up to half a second).
+// field cleared (nrTtBits still holds the full number of bits here). When
+// the system refuses that size, the largest smaller table it grants is
+// taken, down to the smallest the verification bits allow, and nrTtBits
+// is lowered to its size; only when not even that can be had does the
+// process end. The zeroed block comes from the system untouched, so a
+// large table costs its page faults during the search, which keeps to its
+// clock, and not before the first move (84 MB took up to half a second).
 void AllocateTranspositionTable() {
-  std::free(transpositionTable);
-  transpositionTable = nullptr;
-  const std::size_t entries = std::size_t{1} << nrTtBits;
-  auto* block = static_cast<TtEntry*>(AllocateAligned(entries * sizeof(TtEntry)));
-  if (block == nullptr) AllocationFailure();
-  transpositionTable = block;
+  ReleaseTable();
+  const int smallest = nrTtBits < kMinNrTtBits + 1 ? nrTtBits : kMinNrTtBits + 1;
+  for (int bits = nrTtBits; bits >= smallest; --bits) {
+    TtEntry* block = MapTable((std::size_t{1} << bits) * sizeof(TtEntry));
+    if (block != nullptr) {
+      transpositionTable = block;
+      nrTtBits = static_cast<u8>(bits);
+      return;
+    }
+  }
+  Print("\n");
+  AllocationFailure();
 }
 
 // Looks the current position up in slot A and, in a two-level table, in

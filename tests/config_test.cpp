@@ -102,8 +102,41 @@ TEST(Config, FilesAndTheSettingsAndLinesTheyProduce) {
        "\n[quintar] time_adjust -1 refused (it must be 1 to 99), keeping 0\n"
        "\n[quintar] time adjust  = 99\n",
        [] { EXPECT_EQ(timeAdjust, 99); }},
-      {"unknown key eats its value", "*unknown_key *rook_value 400\n", "",
-       [] { EXPECT_EQ(rookValueSetting, 500); }},
+      {"a '*' in a comment leaves the next entry alone", "This is *important\n*pawn_value 90\n",
+       "\n[quintar] entry refused: no value after the key on line 1\n"
+       "\n[quintar] pawn value   = 90\n",
+       [] { EXPECT_EQ(pawnValueSetting, 90); }},
+      {"a '*' before two comment words, then entries",
+       "The values *below are defaults\n*pawn_value 90\n*rook_value 400\n",
+       "\n[quintar] pawn value   = 90\n\n[quintar] rook value   = 400\n",
+       [] {
+         EXPECT_EQ(pawnValueSetting, 90);
+         EXPECT_EQ(rookValueSetting, 400);
+       }},
+      {"an entry without a value before the next", "*unknown_key *rook_value 400\n",
+       "\n[quintar] entry refused: no value after the key on line 1\n"
+       "\n[quintar] rook value   = 400\n",
+       [] { EXPECT_EQ(rookValueSetting, 400); }},
+      {"a '*' without a key before the next", "Comment\r\n**rook_value 400\r\n* \n",
+       "\n[quintar] entry refused: no key after the '*' on line 2\n"
+       "\n[quintar] rook value   = 400\n"
+       "\n[quintar] entry refused: no key after the '*' on line 3\n",
+       [] { EXPECT_EQ(rookValueSetting, 400); }},
+      {"a file read up to its limit",
+       "*rook_value 400\n" + std::string(70000, 'x') + "\n*queen_value 900\n",
+       "\n[quintar] rook value   = 400\n"
+       "\n[quintar] quintar.ini is longer than 65536 bytes: the rest of it is not read\n",
+       [] {
+         EXPECT_EQ(rookValueSetting, 400);
+         EXPECT_EQ(queenValueSetting, 975);
+       }},
+      {"an entry cut by the limit is not taken",
+       std::string(65536 - 15, '\n') + "*knight_value 310\n",
+       "\n[quintar] quintar.ini is longer than 65536 bytes: the rest of it is not read\n",
+       [] { EXPECT_EQ(knightValueSetting, 325); }},
+      {"a file of exactly the limit is read whole",
+       std::string(65536 - 17, ' ') + "*knight_value 310", "\n[quintar] knight value = 310\n",
+       [] { EXPECT_EQ(knightValueSetting, 310); }},
       {"keys are case-sensitive", "*Rook_value 400\n*use_new 1\n", "",
        [] {
          EXPECT_EQ(rookValueSetting, 500);
@@ -160,8 +193,13 @@ TEST(Config, FilesAndTheSettingsAndLinesTheyProduce) {
       {"a value of 3999 characters is read", "*queen_value " + std::string(3996, '0') + "900\n",
        "\n[quintar] queen value  = 900\n", [] { EXPECT_EQ(queenValueSetting, 900); }},
       {"a star with one word at the end", "*rook_value 400\n*knight_value",
-       "\n[quintar] rook value   = 400\n", [] { EXPECT_EQ(knightValueSetting, 325); }},
-      {"a star alone at the end", "*rook_value 400 *", "\n[quintar] rook value   = 400\n", [] {}},
+       "\n[quintar] rook value   = 400\n"
+       "\n[quintar] entry refused: no value after the key on line 2\n",
+       [] { EXPECT_EQ(knightValueSetting, 325); }},
+      {"a star alone at the end", "*rook_value 400 *",
+       "\n[quintar] rook value   = 400\n"
+       "\n[quintar] entry refused: no key after the '*' on line 1\n",
+       [] {}},
       {"switches are only switched on",
        "*use_draw_offer 0\n*use_insuf_draw 0\n*use_bookthinker 0\n", "",
        [] {

@@ -150,9 +150,12 @@ TEST(EditMode, UnplayablePositionsAreNotSearched) {
       EXPECT_EQ(allocatedPathMoves, 0);
     }
   }
-  // The engine's turn reached another way ("black" after "new") refuses too.
+  // The engine's turn reached another way refuses too: "black" in
+  // book-thinker mode gives the move to Black and the engine plays Black.
   test::ResetEngineState();
-  const std::string out = test::RunLoop("new\nedit\nQd1\nc\nKe8\n.\nblack\n");
+  const std::string dir = test::MakeTempDir();
+  test::WriteFile(dir, "quintar.ini", "*use_bookthinker 1\n");
+  const std::string out = test::RunLoop("new\nedit\nQd1\nc\nKe8\n.\nblack\n", dir);
   EXPECT_EQ(Replies(out, "tellusererror"),
             std::vector<std::string>{"tellusererror Unplayable position"});
   EXPECT_EQ(forceMode, 1);

@@ -11,6 +11,7 @@
 #include "engine/engineturn.h"
 #include "eval/evalparams.h"
 #include "search/movelists.h"
+#include "search/settings.h"
 #include "search/timecontrol.h"
 #include "tests/board_helpers.h"
 #include "tests/frontend_helpers.h"
@@ -25,6 +26,7 @@ using test::Replies;
 // The engine plays White in the start position, outside force mode.
 void EnginePlaysWhite() {
   test::ResetEngineState();
+  SetPlainMoves(0);  // the engine's own texts, as with plain_moves 0
   test::LoadStartPosition();
   engineColor = kWhite;
   forceMode = 0;
@@ -75,6 +77,8 @@ TEST(EngineTurn, CapturesAndCastlingAreWrittenInTheEnginesForm) {
   };
   for (const Case& c : cases) {
     test::ResetEngineState();
+    SetPlainMoves(0);  // the engine's own texts, as with plain_moves 0
+    SetPlainMoves(0);  // the engine's own texts, as with plain_moves 0
     test::LoadFen(c.fen);
     engineColor = kWhite;
     forceMode = 0;
@@ -167,6 +171,7 @@ TEST(EngineTurn, MateScores) {
   EXPECT_EQ(engineColor, kBlack);
 
   test::ResetEngineState();
+  SetPlainMoves(0);  // the engine's own texts, as with plain_moves 0
   test::LoadFen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -");
   engineColor = kBlack;
   bool continues = true;
@@ -178,6 +183,7 @@ TEST(EngineTurn, MateScores) {
   // Mate announced: the move is written, then the result; the move is not
   // made and the engine stops playing.
   test::ResetEngineState();
+  SetPlainMoves(0);  // the engine's own texts, as with plain_moves 0
   test::LoadFen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -");
   engineColor = kBlack;
   out = test::WithInput("", "", [&] { continues = FinishEngineTurn(FindMove("e7e5"), 9999); });
@@ -255,6 +261,7 @@ TEST(EngineTurn, InsufficientMaterialIsClaimedWhenEnabled) {
 // A whole turn with the search, from an in-process session.
 std::string WholeTurn(const std::string& fen, int depth, bool* continues) {
   test::ResetEngineState();
+  SetPlainMoves(0);  // the engine's own texts, as with plain_moves 0
   test::LoadFen(fen);
   engineColor = sideToMove;
   forceMode = 0;
@@ -308,6 +315,7 @@ TEST(EngineTurn, TheEndgameIsDetectedOnceOutsideAnalysis) {
   EXPECT_EQ(endgameFlag, 1);
 
   test::ResetEngineState();
+  SetPlainMoves(0);  // the engine's own texts, as with plain_moves 0
   test::LoadFen(fen);
   engineColor = kWhite;
   forceMode = 0;

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # A fake xboard engine that plays 1. e2e4 and then an impossible pawn move
-# (e4e6): the xboard game test must catch the forfeit.
+# (e4e6): the xboard game test must catch the forfeit. With the argument
+# "at-once" the impossible move is its very first one, so that a game it
+# plays as White ends before any move is made (xboard leaves such a game
+# out of its PGN; tools/match must count it all the same).
 moved=0
+[ "${1:-}" = "at-once" ] && moved=1
 while IFS= read -r line; do
   case "$line" in
     protover*)

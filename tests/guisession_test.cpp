@@ -52,12 +52,17 @@ std::string NextEngineMove(test::EngineProcess& p, int limitMs = 20000) {
 
 bool InRange(char c, char low, char high) { return c >= low && c <= high; }
 
-// "move " and a move text: "  0-0  ", " 0-0-0 ", or a blank (the piece
-// letter), from square, '-' or 'x', to square and a promotion letter or
-// blank.
+// "move " and a move: plain coordinates with a promotion letter (the
+// default), or the engine's own move text (quintar.ini plain_moves 0):
+// "  0-0  ", " 0-0-0 ", or a blank (the piece letter), from square, '-' or
+// 'x', to square and a promotion letter or blank.
 bool IsMoveLine(const std::string& line) {
   if (line.rfind("move ", 0) != 0) return false;
   const std::string text = line.substr(5);
+  if ((text.size() == 4 || text.size() == 5) && InRange(text[0], 'a', 'h') &&
+      InRange(text[1], '1', '8') && InRange(text[2], 'a', 'h') && InRange(text[3], '1', '8')) {
+    return text.size() == 4 || std::string("qrbn").find(text[4]) != std::string::npos;
+  }
   if (text == "  0-0  " || text == " 0-0-0 ") return true;
   return text.size() == 7 && text[0] == ' ' && InRange(text[1], 'a', 'h') &&
          InRange(text[2], '1', '8') && (text[3] == '-' || text[3] == 'x') &&

@@ -107,11 +107,49 @@ TEST(MoveInput, WordsAreRewrittenAndMatchedAgainstTheLegalMoves) {
       EXPECT_EQ(Coordinates(moveHistory[0]), c.made) << c.name;
       EXPECT_EQ(moveCount, 1) << c.name;
     } else {
-      EXPECT_EQ(r.output, "Error (ambiguous move): " + std::string(c.rewritten) + "\n") << c.name;
+      // The refusal's text is checked by the test below.
+      EXPECT_NE(r.output, "") << c.name;
       EXPECT_EQ(ply, 0) << c.name;
       EXPECT_EQ(moveCount, 0) << c.name;
       EXPECT_EQ(PositionToFen(), before) << c.name;
     }
+  }
+}
+
+// A move in coordinate notation that the engine cannot make gets the
+// protocol's reply with the word as the GUI sent it (the GUI then sees the
+// desync); other words keep the ambiguous-move error.
+TEST(MoveInput, MovesThatCannotBeMadeAreAnsweredIllegalMove) {
+  struct Refusal {
+    const char* fen;
+    int force;
+    const char* word;
+    const char* reply;
+  };
+  const char* const mated = "7k/6Q1/6K1/8/8/8/8/8 b - -";
+  const Refusal cases[] = {
+      {kStart, 0, "e2e5", "Illegal move: e2e5\n"},
+      {kStart, 0, "e7e5", "Illegal move: e7e5\n"},  // the other side's move
+      {kStart, 0, "e2-e5", "Illegal move: e2-e5\n"},
+      {kStart, 0, "a7a8q", "Illegal move: a7a8q\n"},
+      {kStart, 1, "d2d5", "Illegal move: d2d5\n"},
+      {"4k3/8/8/8/8/8/8/4K2R w - -", 1, "e1g1", "Illegal move: e1g1\n"},  // no right
+      {mated, 0, "h8g8", "Illegal move: h8g8\n"},
+      {kStart, 0, "O-O", "Error (ambiguous move): O-O\n"},
+      {kStart, 0, "abc", "Error (ambiguous move): ab-c\n"},  // the rewritten word
+      // A position without its kings takes no move at all; the GUI's move
+      // is not called illegal there.
+      {"8/8/8/8/8/8/4P3/8 w - -", 0, "e2e4", "Error (position not playable): e2e4\n"},
+  };
+  for (const Refusal& c : cases) {
+    test::ResetEngineState();
+    ASSERT_TRUE(SetupFromFen(c.fen)) << c.fen;
+    forceMode = c.force;
+    engineColor = sideToMove == kWhite ? kBlack : kWhite;
+    const std::string before = PositionToFen();
+    EXPECT_EQ(Parse(c.word).output, c.reply) << c.word;
+    EXPECT_EQ(PositionToFen(), before) << c.word;
+    EXPECT_EQ(moveCount, 0) << c.word;
   }
 }
 
@@ -140,7 +178,7 @@ TEST(MoveInput, WithoutLegalMovesEveryWordIsRefused) {
   engineColor = kWhite;
   for (const char* word : {"h8g8", "h8h7", "a1a2"}) {
     const Result r = Parse(word);
-    EXPECT_EQ(r.output, "Error (ambiguous move): " + r.word + "\n");
+    EXPECT_EQ(r.output, "Illegal move: " + std::string(word) + "\n");
   }
   EXPECT_EQ(ply, 0);
   EXPECT_EQ(allocatedMoveLists, 0);

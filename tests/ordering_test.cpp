@@ -152,6 +152,58 @@ TEST(SortRootMoves, RootSortAndSearchHeapAreBestFirst) {
   lastToSquare = 0;
 }
 
+// The searches' two heaps of entries (history read at each comparison, or
+// once when built) take the moves in the order of the heap over the moves
+// themselves, equal moves included, as long as no counter changes.
+TEST(SearchHeap, KeyedAndSettledTakeTheMoveHeapsOrder) {
+  struct Case {
+    const char* fen;
+    const char* lastTo;
+  };
+  const Case cases[] = {
+      {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", "d7"},
+      {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", "f6"},
+      {kOrderingFen, "c5"},
+      {"4k3/8/8/8/8/8/PPPP4/4K3 w - - 0 1", "a1"},
+      {"n1n5/PPPk4/8/8/8/8/4Kppp/5N1N w - - 0 1", "b8"},
+  };
+  for (const Case& c : cases) {
+    LoadFen(c.fen);
+    ClearHistory();
+    const std::vector<Move> generated = GeneratedMoves();
+    for (std::size_t i = 0; i < generated.size(); i += 3) {
+      AddHistoryBonus(sideToMove, generated[i], static_cast<int>(i % 7));
+    }
+    lastToSquare = Sq(c.lastTo);
+    const int n = static_cast<int>(generated.size());
+
+    std::vector<Move> heap = generated;
+    std::vector<Move> expected;
+    for (int k = n / 2 - 1; k >= 1; --k) SiftMoveHeap(heap.data(), k, n - 1);
+    for (int j = n - 1; j >= 0; --j) {
+      if (j > 0) SiftMoveHeap(heap.data(), 0, j);
+      expected.push_back(heap[0]);
+      if (j > 0) heap[0] = heap[j];
+    }
+
+    for (const bool settled : {false, true}) {
+      std::vector<HeapEntry> entries(generated.size());
+      if (settled) BuildSettledHeap(generated.data(), n, entries.data());
+      else BuildKeyedHeap(generated.data(), n, entries.data());
+      for (int j = n - 1, i = 0; j >= 0; --j, ++i) {
+        if (j > 0) {
+          if (settled) SiftSettledHeap(entries.data(), 0, j);
+          else SiftKeyedHeap(entries.data(), 0, j);
+        }
+        EXPECT_TRUE(SameMove(generated[HeapIndex(entries[0])], expected[i]))
+            << c.fen << (settled ? " settled" : " keyed") << ", take " << i;
+        if (j > 0) entries[0] = entries[j];
+      }
+    }
+  }
+  lastToSquare = 0;
+}
+
 TEST(History, BonusIsSixteenBitAndSkipsCaptures) {
   LoadFen("4k3/8/3p4/8/4N3/8/8/3RK3 w - - 0 1");
   ClearHistory();

@@ -39,8 +39,8 @@ const std::string kFeatures =
     "feature draw=1\n"
     "feature random=0\n"
     "feature variants=\"normal\"\n"
-    "feature setboard=0\n"
-    "feature ping=0\n"
+    "feature setboard=1\n"
+    "feature ping=1\n"
     "feature ics=1\n"
     "feature memory=1\n"
     "feature name=1\n"
@@ -80,19 +80,14 @@ TEST(Protocol, RepliesAreWrittenExactly) {
            kPrompt + kPrompt + "opponent's name is Bob\n"},
       {"told good game\n", kPrompt + "tellics kibitz good game\n\ntellics draw\n"},
       {"sd 300\n", kPrompt + "\ndepth set to 300\n"},
-      {"draw\n",
-       kPrompt +
-           "\ndraw offer declined!\nQuintar is still optimistic about it's chances\nto win!\n"},
-      {"ics host\ndraw\n",
-       kPrompt + kPrompt +
-           "\ndraw offer declined!\nQuintar is still optimistic about it's chances\nto win!\n"
-           "tellics say draw offer declined!\ntellics say still optimistic about my chances\n"},
+      // A declined draw offer gets no answer at all, in ICS mode too: a GUI
+      // takes any line about the draw for its acceptance.
+      {"draw\n", kPrompt},
+      {"ics host\ndraw\n", kPrompt + kPrompt},
       // Silent commands, and unknown words before any move.
       {"computer\neasy\nhard\nrandom\naccepted x\nrejected y\nrating 2000 1900\nwhispered a\n"
-       "otim 100\nlevel 40 5 0\nst 3\nforce\nwhite\nresult 1-0\nhint\nbk\nexit\n",
+       "otim 100\nlevel 40 5 0\nst 3\nforce\nresult 1-0\nhint\nbk\nexit\n",
        ""},
-      // "black" counts as a move entered: unknown words are answered from then on.
-      {"bk\nblack\nbk\n", kPrompt + kPrompt + kPrompt + "Error (unknown command): bk\n"},
       // The word after "ping" may be anything; only its number counts.
       {"ping 42 extra\n", kPrompt + "pong 42\n"},
   };
@@ -105,6 +100,12 @@ TEST(Protocol, RepliesAreWrittenExactly) {
     }
     EXPECT_EQ(AfterStartup(c.input), expected + kCounters) << c.input;
   }
+}
+
+TEST(Protocol, BlackCountsAsAMoveEntered) {
+  // Unknown words are answered from then on.
+  EXPECT_EQ(Replies(AfterStartup("bk\nblack\nbk\n"), "Error"),
+            std::vector<std::string>{"Error (unknown command): bk"});
 }
 
 TEST(Protocol, QuitInIcsModeAlsoTellsTheServer) {
@@ -229,10 +230,7 @@ TEST(Protocol, DrawOffersAreAcceptedWhenTheScoreIsBadOrADrawWasOffered) {
     rootScore = c.score;
     drawAcceptable = c.acceptable;
     const std::string out = Commands("draw\n");
-    EXPECT_EQ(out, c.accepted ? "\n> \noffer draw\n"
-                              : "\n> \ndraw offer declined!\n"
-                                "Quintar is still optimistic about it's chances\nto win!\n")
-        << c.score;
+    EXPECT_EQ(out, c.accepted ? "\n> \noffer draw\n" : "\n> ") << c.score;
   }
   ResetEngineState();
   icsMode = 1;
@@ -273,8 +271,8 @@ TEST(Protocol, A2A3AsTheFirstMoveIsAnswered) {
   const std::string out = AfterStartup("new\nsd 2\na2a3\n");
   const std::vector<std::string> moves = EngineMoves(out);
   ASSERT_EQ(moves.size(), 1u) << out;
-  // A black move from the start position: from rank 7 or 8.
-  const char fromRank = moves[0][7];
+  // A black move from the start position: from rank 7 or 8 ("move g8f6").
+  const char fromRank = moves[0][6];
   EXPECT_TRUE(fromRank == '7' || fromRank == '8') << moves[0];
 }
 
@@ -321,8 +319,8 @@ TEST(Protocol, AScriptedGuiSessionKeepsTheExactGame) {
 
   // A move that does not fit the position is refused and changes nothing.
   const std::string refused = test::RunLoop("e2e4\nd3d5\n");
-  EXPECT_EQ(Replies(refused, "Error"), (std::vector<std::string>{"Error (ambiguous move): e2-e4",
-                                                                 "Error (ambiguous move): d3-d5"}));
+  EXPECT_EQ(Replies(refused, "Illegal move"),
+            (std::vector<std::string>{"Illegal move: e2e4", "Illegal move: d3d5"}));
   EXPECT_EQ(PositionToFen(), kGameFen);
   EXPECT_EQ(ply, 40);
   EXPECT_EQ(moveCount, 40);

@@ -1,18 +1,26 @@
 // Hostile input, one row per fault once found: huge numbers in the protocol
 // and in quintar.ini, configuration files that are no regular file or hold
-// over-long entries, NUL bytes in a move, FENs no game can reach. Every row
-// runs the real binaries, so in the sanitizer build any report of
-// AddressSanitizer or UndefinedBehaviorSanitizer fails the row too.
+// over-long entries, NUL bytes in a move, FENs no game can reach; input
+// that ends or floods the engine while it thinks. Every case runs the real
+// binaries, so in the sanitizer build any report of AddressSanitizer or
+// UndefinedBehaviorSanitizer fails it too.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/inputlines.h"
+#include "search/transposition.h"
+#include "tests/engine_process.h"
+#include "tests/frontend_helpers.h"
 #include "tests/support.h"
 
 namespace quintar {
@@ -220,6 +228,219 @@ TEST(Robustness, ThePerftToolRefusesPositionsNoGameCanReach) {
       RunPerft("rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", "1");
   EXPECT_EQ(ep.status, 0);
   EXPECT_EQ(ep.output, "31\n");
+}
+
+using Clock = std::chrono::steady_clock;
+
+int MillisecondsSince(Clock::time_point start) {
+  return static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+// A bound far below every budget these searches have: only a guard that
+// tells "stopped at once" from "searched on for its whole budget".
+constexpr int kPromptlyMs = 5000;
+
+// The engine binary through pipes, as a GUI runs it, thinking at depth 3
+// after `start` ("go" of a game search under a clock, or "analyze"), in
+// xboard mode or at the prompt.
+test::EngineProcess StartThinking(const std::string& start, bool xboard = true) {
+  test::EngineProcess p = test::StartEngine(QUINTAR_BINARY, test::MakeTempDir());
+  test::Send(p, (xboard ? "xboard\nnew\npost\n" : "new\npost\n") + start + "\n");
+  EXPECT_TRUE(test::ReadUntil(p, " 3 "));
+  return p;
+}
+
+// Reads until `marker` has arrived (true) or `limitMs` have passed in all
+// (false), however much else the engine writes meanwhile.
+bool ReadUntilWithin(test::EngineProcess& p, const std::string& marker, int limitMs) {
+  const Clock::time_point start = Clock::now();
+  while (p.pending.find(marker) == std::string::npos) {
+    const int left = limitMs - MillisecondsSince(start);
+    if (left <= 0) return false;
+    pollfd fd{p.fromEngine, POLLIN, 0};
+    if (poll(&fd, 1, left) <= 0) return false;
+    char buffer[4096];
+    const ssize_t n = read(p.fromEngine, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    p.pending.append(buffer, static_cast<std::size_t>(n));
+    p.transcript.append(buffer, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// The exit status once the engine has ended by itself within the limit;
+// otherwise the engine is killed and -1 comes back.
+int EndWithin(test::EngineProcess& p, int limitMs) {
+  if (!ReadUntilWithin(p, "Allocated path moves: ", limitMs)) kill(p.pid, SIGKILL);
+  return test::FinishEngine(p);
+}
+
+// "ping first" .. "ping last", one a line.
+std::string Pings(int first, int last) {
+  std::string text;
+  for (int n = first; n <= last; ++n) text += "ping " + std::to_string(n) + "\n";
+  return text;
+}
+
+// The pongs of the transcript are first .. last in order, all after the
+// engine's move.
+void ExpectPongsInOrderAfterTheMove(const std::string& transcript, int first, int last) {
+  const std::size_t move = transcript.find("\nmove ");
+  ASSERT_NE(move, std::string::npos);
+  const std::vector<std::string> pongs = test::LinesStartingWith(transcript, "pong ");
+  ASSERT_EQ(pongs.size(), static_cast<std::size_t>(last - first + 1));
+  for (int n = first; n <= last; ++n) {
+    ASSERT_EQ(pongs[n - first], "pong " + std::to_string(n));
+  }
+  EXPECT_GT(transcript.find("pong " + std::to_string(first) + "\n"), move);
+}
+
+TEST(Robustness, TheEndOfInputDuringAGameSearchPlaysTheBestMoveSoFarAndEnds) {
+  // A GUI that dies leaves its engine without input: whatever the clock,
+  // the engine plays what it has and ends instead of thinking on.
+  for (const char* clock : {"st 30", "level 40 60 0\ntime 360000\notim 360000", "st 100000"}) {
+    test::EngineProcess p = StartThinking(std::string(clock) + "\ngo");
+    const Clock::time_point closed = Clock::now();
+    close(p.toEngine);
+    p.toEngine = -1;
+    EXPECT_EQ(EndWithin(p, kPromptlyMs), 0) << clock;
+    EXPECT_LT(MillisecondsSince(closed), kPromptlyMs) << clock;
+    EXPECT_EQ(test::LinesStartingWith(p.transcript, "move ").size(), 1u) << clock << p.transcript;
+    EXPECT_NE(p.transcript.find("Allocated move lists: 0\nAllocated path moves: 0\n"),
+              std::string::npos)
+        << clock;
+  }
+}
+
+TEST(Robustness, PingsDuringAGameSearchNeverKeepMoveNowFromBeingSeen) {
+  // 200 pings, then Move Now: the move at once, then every pong in order.
+  test::EngineProcess p = StartThinking("st 30\ngo");
+  const Clock::time_point sent = Clock::now();
+  test::Send(p, Pings(1, 200) + "?\n");
+  EXPECT_TRUE(ReadUntilWithin(p, "pong 200\n", kPromptlyMs));
+  EXPECT_LT(MillisecondsSince(sent), kPromptlyMs);
+  test::Send(p, "quit\n");
+  EXPECT_EQ(test::FinishEngine(p), 0);
+  ExpectPongsInOrderAfterTheMove(p.transcript, 1, 200);
+  EXPECT_EQ(p.transcript.find("Error ("), std::string::npos);
+}
+
+TEST(Robustness, LinesBeyondTheWaitingLimitAreRefusedAndMoveNowStillWorks) {
+  // More pings than the queue keeps: those beyond it are refused, one
+  // error line each, and the "?" behind them still ends the search.
+  constexpr int kRefused = 1000;
+  constexpr int kSent = kMaxWaitingLines + kRefused;
+  test::EngineProcess p = StartThinking("st 100000\ngo");
+  // The engine answers while it reads: a second thread sends, so that
+  // neither side waits for the other with a full pipe.
+  std::thread sender([&p] { test::Send(p, Pings(1, kSent) + "?\nping 0\n"); });
+  EXPECT_TRUE(ReadUntilWithin(p, "pong 0\n", 60000));
+  if (p.pending.find("pong 0\n") == std::string::npos) kill(p.pid, SIGKILL);
+  sender.join();
+  test::Send(p, "quit\n");
+  EXPECT_EQ(test::FinishEngine(p), 0);
+  const std::vector<std::string> refusals =
+      test::LinesStartingWith(p.transcript, "Error (too many lines waiting): a line was refused");
+  EXPECT_EQ(refusals.size(), static_cast<std::size_t>(kRefused));
+  std::string kept = p.transcript;
+  kept.erase(kept.rfind("pong 0\n"));
+  ExpectPongsInOrderAfterTheMove(kept, 1, kMaxWaitingLines);
+}
+
+TEST(Robustness, StatusRequestsDuringAnalysisNeverKeepExitFromBeingSeen) {
+  // A GUI asks for status lines all through an analysis; however many, the
+  // "exit" behind them gives the prompt back, and the end of input ends
+  // the analysis and the process.
+  for (const int requests : {200, kMaxWaitingLines + 1000}) {
+    test::EngineProcess p = StartThinking("analyze", false);
+    std::string dots;
+    for (int i = 0; i < requests; ++i) dots += ".\n";
+    const Clock::time_point sent = Clock::now();
+    std::thread sender([&p, &dots] { test::Send(p, dots + "exit\nping 3\n"); });
+    EXPECT_TRUE(ReadUntilWithin(p, "> pong 3\n", 60000)) << requests;
+    if (p.pending.find("> pong 3\n") == std::string::npos) kill(p.pid, SIGKILL);
+    sender.join();
+    EXPECT_LT(MillisecondsSince(sent), 60000);
+    test::Send(p, "analyze\n" + dots);
+    close(p.toEngine);
+    p.toEngine = -1;
+    EXPECT_EQ(EndWithin(p, 60000), 0) << requests;
+    EXPECT_EQ(p.transcript.find("Error ("), std::string::npos) << requests;
+  }
+}
+
+// The process's address space now, in bytes (VmSize of /proc/self/status).
+long long AddressSpaceBytes() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return -1;
+  char line[256];
+  long long kilobytes = -1;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "VmSize: %lld kB", &kilobytes) == 1) break;
+  }
+  std::fclose(status);
+  return kilobytes * 1024;
+}
+
+// The command loop on `input` in a child of the test process whose address
+// space may grow by `roomBytes` only: the output comes back through a pipe.
+// The child runs the engine's own code in-process, so the limit holds in
+// the sanitizer build too, whose start-up needs more than it leaves.
+std::string RunLoopWithRoom(const std::string& input, int tableBits, long long roomBytes) {
+  int output[2];
+  if (pipe(output) != 0) return "";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(output[0]);
+    test::ResetEngineState();
+    SetRequestedTtBits(tableBits);
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(AddressSpaceBytes() + roomBytes);
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+    const std::string text = test::RunLoop(input);
+    const ssize_t written = write(output[1], text.data(), text.size());
+    _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 4);
+  }
+  close(output[1]);
+  std::string text;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(output[0], buffer, sizeof buffer)) > 0) {
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(output[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << text;
+  return text;
+}
+
+TEST(Robustness, ATableThatCannotBeHadGivesWayToTheLargestThatCan) {
+  // 160 MB asked for with room for about 64: the error on its own line,
+  // then a smaller table named on a line of its own, and the game is
+  // played.
+  const std::string output = RunLoopWithRoom("xboard\nnew\nsd 3\ngo\n", 23, 64LL * 1024 * 1024);
+  const std::string asked =
+      "Initializing transposition table (8388608 entries * 20) --> 167772160 bytes\n"
+      "ERROR: malloc van ptr mislukt\n"
+      "[quintar] transposition table reduced to ";
+  const std::size_t at = output.find(asked);
+  ASSERT_NE(at, std::string::npos) << output;
+  unsigned long entries = 0, bytes = 0;
+  ASSERT_EQ(
+      std::sscanf(output.c_str() + at + asked.size(),
+                  "%lu entries (%lu bytes), the largest there is room for\n", &entries, &bytes),
+      2);
+  EXPECT_LT(entries, 8388608UL);
+  EXPECT_GE(entries, 256UL);
+  EXPECT_EQ(bytes, entries * 20);
+  EXPECT_EQ(test::EngineMoves(output).size(), 1u) << output;
+  // With room enough, nothing is said.
+  const std::string roomy = RunLoopWithRoom("xboard\nnew\n", 16, 64LL * 1024 * 1024);
+  EXPECT_NE(roomy.find("(65536 entries * 20) --> 1310720 bytes\n"), std::string::npos) << roomy;
+  EXPECT_EQ(roomy.find("ERROR"), std::string::npos) << roomy;
 }
 
 }  // namespace

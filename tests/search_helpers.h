@@ -16,6 +16,7 @@
 #include "search/ordering.h"
 #include "search/output.h"
 #include "search/rootsearch.h"
+#include "search/settings.h"
 #include "search/timecontrol.h"
 #include "search/transposition.h"
 #include "tests/support.h"
@@ -68,6 +69,8 @@ inline void ResetSearchState() {
 inline void LoadSearchPosition(const std::string& fen) {
   endgameFlag = 0;
   LoadFen(fen);
+  // The search's own texts in thinking lines, as with quintar.ini plain_moves 0.
+  SetPlainMoves(0);
   InitTestTable();
   ResetSearchState();
   engineColor = sideToMove;

@@ -132,10 +132,13 @@ TEST(SelfPlay, TwoEnginesPlayAGameAtDepthThree) {
       break;
     }
     ASSERT_FALSE(turn.move.empty()) << "ply " << ply << "\n" << engines[mover].transcript;
-    ASSERT_EQ(turn.move.size(), 7u) << turn.move;
+    // Plain coordinates by default; the engine's own text with plain_moves 0.
+    ASSERT_TRUE(turn.move.size() == 4 || turn.move.size() == 5 || turn.move.size() == 7)
+        << turn.move;
 
     // The move must be legal on the driver's board.
-    const std::string coordinates = CoordinatesOfText(turn.move, mover);
+    const std::string coordinates =
+        turn.move.size() == 7 ? CoordinatesOfText(turn.move, mover) : turn.move;
     const std::vector<std::string> legal = LegalMoves();
     ASSERT_NE(std::find(legal.begin(), legal.end(), coordinates), legal.end())
         << coordinates << " at ply " << ply;

@@ -14,6 +14,7 @@
 
 #include "board/hashkeys.h"
 #include "board/position.h"
+#include "engine/commandloop.h"
 #include "eval/evalparams.h"
 #include "tools/fen.h"
 
@@ -26,6 +27,8 @@ void LoadFen(const std::string& fen) {
   forceMode = 0;
   keySeedOverride = kTestKeySeed;
   ASSERT_TRUE(SetupFromFen(fen)) << fen;
+  // A position set up by hand is the game: commands do not start another.
+  gameInitialised = 1;
 }
 
 void LoadStartPosition() {

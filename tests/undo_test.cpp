@@ -71,8 +71,11 @@ TEST(Undo, TakesBackMovesWithTheirNumbers) {
 TEST(Undo, TheFlagsStayAndTheEngineMovesAgainWhenItIsItsTurn) {
   // The engine plays Black: after its reply, "undo" gives it the move back
   // and it moves again at once; "remove" hands the move to White.
+  // The move lines in the engine's own text, as the undo lines write it.
+  const std::string dir = test::MakeTempDir();
+  test::WriteFile(dir, "quintar.ini", "*plain_moves 0\n");
   const test::ProcessResult run =
-      test::RunEngine("xboard\nnew\nsd 2\nnopost\ne2e4\nundo\nremove\nping 1\n");
+      test::RunEngine("xboard\nnew\nsd 2\nnopost\ne2e4\nundo\nremove\nping 1\n", {}, dir);
   const std::vector<std::string> moves = test::EngineMoves(run.output);
   ASSERT_EQ(moves.size(), 2u) << run.output;
   EXPECT_EQ(moves[0], moves[1]);

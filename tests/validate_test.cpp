@@ -41,64 +41,71 @@ const char* const kGameFens[] = {
 // castling incentive at their playing values: after every make and unmake the validator finds
 // nothing, every unmake gives back the sums and key seen at that ply on the way down, and the start
 // position returns exactly.
+// Both ways of taking moves back (step by step, and the search's restoring
+// of the sums) give every earlier state back.
 TEST(MakeMove, RoundTripWithCaptureBonusAndCastlingIncentive) {
   constexpr int kMoves = 160;
-  u32 seed = 11;
-  for (const char* fen : kGameFens) {
-    LoadFen(fen);
-    BuildEvalTables();
-    SetCaptureBonus(40);
-    SetCastlingIncentive(80);
-    PositionCheck check{};
-    ASSERT_EQ(AdoptPosition(&check), nullptr) << fen;
-    const std::string startFen = PositionToFen();
+  for (const bool searchUnmake : {false, true}) {
+    u32 seed = 11;
+    for (const char* fen : kGameFens) {
+      SCOPED_TRACE(searchUnmake ? "UnmakeSearchMove" : "UnmakeMove");
+      LoadFen(fen);
+      BuildEvalTables();
+      SetCaptureBonus(40);
+      SetCastlingIncentive(80);
+      PositionCheck check{};
+      ASSERT_EQ(AdoptPosition(&check), nullptr) << fen;
+      const std::string startFen = PositionToFen();
 
-    struct Seen {
-      i16 pst[2];
-      i32 material[2];
-      HashKey key;
-    } seen[kMoves + 1];
-    int castles = 0, captures = 0;
-    int made = 0;
-    for (;; ++made) {
-      seen[made] = Seen{{pstSum[0], pstSum[1]}, {materialSum[0], materialSum[1]}, hashHistory[ply]};
-      if (made == kMoves) break;
-      Move* list = nullptr;
-      u8 count = 0;
-      GenerateMoves(&list, &count);
-      if (count == 0) break;
-      seed = seed * 1103515245u + 12345u;
-      Move m = list[(seed >> 16) % count];
-      // Castle whenever the side can: the incentive is half of what is tested.
-      for (int i = 0; i < count; ++i) {
-        if (list[i].kind & (kindCastleShort | kindCastleLong)) m = list[i];
+      struct Seen {
+        i16 pst[2];
+        i32 material[2];
+        HashKey key;
+      } seen[kMoves + 1];
+      int castles = 0, captures = 0;
+      int made = 0;
+      for (;; ++made) {
+        seen[made] =
+            Seen{{pstSum[0], pstSum[1]}, {materialSum[0], materialSum[1]}, hashHistory[ply]};
+        if (made == kMoves) break;
+        Move* list = nullptr;
+        u8 count = 0;
+        GenerateMoves(&list, &count);
+        if (count == 0) break;
+        seed = seed * 1103515245u + 12345u;
+        Move m = list[(seed >> 16) % count];
+        // Castle whenever the side can: the incentive is half of what is tested.
+        for (int i = 0; i < count; ++i) {
+          if (list[i].kind & (kindCastleShort | kindCastleLong)) m = list[i];
+        }
+        FreeMoveList(list);
+        castles += (m.kind & (kindCastleShort | kindCastleLong)) != 0;
+        captures += (m.kind & kindCapture) && !(m.kind & kindEnPassant);
+        MakeMove(m);
+        NoteMoveMade(&check);
+        const char* fault = PositionFault(check);
+        ASSERT_EQ(fault, nullptr) << fen << " after " << made + 1 << ": " << fault;
       }
-      FreeMoveList(list);
-      castles += (m.kind & (kindCastleShort | kindCastleLong)) != 0;
-      captures += (m.kind & kindCapture) && !(m.kind & kindEnPassant);
-      MakeMove(m);
-      NoteMoveMade(&check);
-      const char* fault = PositionFault(check);
-      ASSERT_EQ(fault, nullptr) << fen << " after " << made + 1 << ": " << fault;
-    }
-    for (int p = made; p > 0; --p) {
-      UnmakeMove();
-      NoteMoveUnmade(&check);
-      const char* fault = PositionFault(check);
-      ASSERT_EQ(fault, nullptr) << fen << " unmade to " << p - 1 << ": " << fault;
-      const Seen& s = seen[p - 1];
-      ASSERT_EQ(pstSum[kBlack], s.pst[kBlack]) << fen << " ply " << p - 1;
-      ASSERT_EQ(pstSum[kWhite], s.pst[kWhite]) << fen << " ply " << p - 1;
-      ASSERT_EQ(materialSum[kBlack], s.material[kBlack]) << fen << " ply " << p - 1;
-      ASSERT_EQ(materialSum[kWhite], s.material[kWhite]) << fen << " ply " << p - 1;
-      ASSERT_TRUE(SameKey(hashHistory[ply], s.key)) << fen << " ply " << p - 1;
-    }
-    EXPECT_EQ(PositionToFen(), startFen);
-    EXPECT_EQ(allocatedMoveLists, 0);
-    // The games must have exercised what the adjustments are about.
-    EXPECT_GT(captures, 0) << fen;
-    if (std::strstr(fen, "KQkq")) {
-      EXPECT_GT(castles, 0) << fen;
+      for (int p = made; p > 0; --p) {
+        if (searchUnmake) UnmakeSearchMove();
+        else UnmakeMove();
+        NoteMoveUnmade(&check);
+        const char* fault = PositionFault(check);
+        ASSERT_EQ(fault, nullptr) << fen << " unmade to " << p - 1 << ": " << fault;
+        const Seen& s = seen[p - 1];
+        ASSERT_EQ(pstSum[kBlack], s.pst[kBlack]) << fen << " ply " << p - 1;
+        ASSERT_EQ(pstSum[kWhite], s.pst[kWhite]) << fen << " ply " << p - 1;
+        ASSERT_EQ(materialSum[kBlack], s.material[kBlack]) << fen << " ply " << p - 1;
+        ASSERT_EQ(materialSum[kWhite], s.material[kWhite]) << fen << " ply " << p - 1;
+        ASSERT_TRUE(SameKey(hashHistory[ply], s.key)) << fen << " ply " << p - 1;
+      }
+      EXPECT_EQ(PositionToFen(), startFen);
+      EXPECT_EQ(allocatedMoveLists, 0);
+      // The games must have exercised what the adjustments are about.
+      EXPECT_GT(captures, 0) << fen;
+      if (std::strstr(fen, "KQkq")) {
+        EXPECT_GT(castles, 0) << fen;
+      }
     }
   }
 }

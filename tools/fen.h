@@ -1,8 +1,12 @@
 // Setting a position up from FEN text with the engine's own set-up
-// operations (used by the perft tool, the benchmark and the tests).
+// operations (used by the perft tool, the benchmark and the tests). The
+// reading and writing of FEN itself is board/fen.h, the engine's one FEN
+// reader; this adds the set-up of an empty board around it.
 #pragma once
 
 #include <string>
+
+#include "board/fen.h"
 
 namespace quintar {
 
@@ -11,21 +15,19 @@ namespace quintar {
 // configuration file or the transposition table, leaving an empty board.
 void PrepareEmptyBoard();
 
-// Sets the position of the FEN up on a fresh empty board. Returns false
-// (the position is then undefined) when the text cannot be read, with the
-// reason in *problem when it is given. The move counters of the FEN are
-// ignored.
+// Sets the position of the FEN (ReadFen: two to six fields, clocks
+// included) up on a fresh empty board, with one scaling pass of the
+// piece-square sources per piece as a game's set-up makes. Returns false,
+// with the board left as it was, when the text cannot be read, with the
+// reason in *problem when it is given.
 bool SetupFromFen(const std::string& fen, std::string* problem = nullptr);
 
 // Sets the FEN up as SetupFromFen does and accepts it only when a game can
-// reach it: one king a side, no pawn on the first or last rank, castling
-// rights only with the king and rook at home, an en-passant square only on
-// the third or sixth rank behind a pawn that has just made its double
-// step, and the side not to move not in check. False with the reason in
-// *problem otherwise. The perft tool and the benchmark read their FENs so.
+// reach it (UnreachableReason); false with the reason in *problem, and the
+// board left as it was, otherwise. The perft tool and the benchmark read
+// their FENs so.
 bool SetupGameFen(const std::string& fen, std::string* problem);
 
-// The position as a FEN (pieces, side, castling, en-passant square).
-std::string PositionToFen();
+// PositionToFen (board/fen.h): the position as a FEN of four fields.
 
 }  // namespace quintar

@@ -19,7 +19,7 @@ std::uint64_t PerftCount(int depth) {
     for (int i = 0; i < count; ++i) {
       MakeMove(list[i]);
       nodes += PerftCount(depth - 1);
-      UnmakeMove();
+      UnmakeSearchMove();
     }
   }
   FreeMoveList(list);

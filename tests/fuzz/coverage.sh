@@ -4,13 +4,13 @@
 #   tests/fuzz/coverage.sh COVERAGE_BUILD_DIR CORPUS_ROOT
 # COVERAGE_BUILD_DIR is configured with -DQUINTAR_FUZZ=ON
 # -DQUINTAR_FUZZ_COVERAGE=ON; CORPUS_ROOT holds one directory per target
-# (protocol, config, editmode, fen), e.g. tests/fuzz/corpus.
+# (protocol, config, editmode, fen, games), e.g. tests/fuzz/corpus.
 set -euo pipefail
 build=${1:?usage: coverage.sh COVERAGE_BUILD_DIR CORPUS_ROOT}
 corpus=${2:?usage: coverage.sh COVERAGE_BUILD_DIR CORPUS_ROOT}
 source_root=$(cd "$(dirname "$0")/../.." && pwd)
 profiles=$(mktemp -d)
-for target in protocol config editmode fen; do
+for target in protocol config editmode fen games; do
   binary="$build/tests/fuzz/quintar-fuzz-$target"
   LLVM_PROFILE_FILE="$profiles/$target-%p.profraw" "$binary" -runs=0 "$corpus/$target" \
     > "$profiles/$target.log" 2>&1

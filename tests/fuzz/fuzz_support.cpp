@@ -116,6 +116,20 @@ void RunSession(const std::string& input) {
   if (allocatedMoveLists != 0 || allocatedPathMoves != 0) __builtin_trap();
 }
 
+void RunSessionOnStandardInput(int descriptor) {
+  ResetProcessState();
+  const int savedInput = dup(0);
+  if (savedInput < 0 || dup2(descriptor, 0) < 0) std::abort();
+  inputStream = stdin;
+  insideSession = true;
+  if (setjmp(sessionExit) == 0) CommandLoop();
+  insideSession = false;
+  if (dup2(savedInput, 0) < 0) std::abort();
+  close(savedInput);
+  std::fflush(stdout);
+  if (allocatedMoveLists != 0 || allocatedPathMoves != 0) __builtin_trap();
+}
+
 }  // namespace quintar::fuzz
 
 extern "C" {

@@ -32,4 +32,8 @@ void WriteConfigFile(const std::string& text);
 // Traps when a move list or path node is left allocated.
 void RunSession(const std::string& input);
 
+// The same with the descriptor (a pipe, say) as standard input: the
+// engine reads it as live input, so the watches of its searches run.
+void RunSessionOnStandardInput(int descriptor);
+
 }  // namespace quintar::fuzz

@@ -3,8 +3,10 @@
 
 Each session is a fresh engine process in a fresh directory (sometimes with a
 random quintar.ini) fed a random mix of what GUIs send and what they should
-not: games, set-ups in edit mode, take-backs, every command with ordinary and
-extreme numbers, long lines, CR LF, stray bytes and NUL bytes. A session
+not: games, set-ups in edit mode and by setboard, commands before any "new",
+white and black, node limits (nps), clocks as the clients write them, pings,
+take-backs, every command with ordinary and extreme numbers, long lines,
+CR LF, stray bytes and NUL bytes. A session
 fails when the engine does not end with status 0 within the time limit or
 prints a sanitizer report; failing inputs are kept in the output directory.
 Searches stay shallow (every game sets a depth of at most 4 after "new"), so
@@ -34,7 +36,7 @@ INI_KEYS = ["use_bookthinker", "use_resign", "pawn_value", "knight_value", "bish
             "use_hashsize", "time_adjust", "resign_count", "resign_score",
             "pawn_value_endgame", "knight_value_endgame", "bishop_value_endgame",
             "rook_value_endgame", "queen_value_endgame", "king_value_endgame",
-            "use_insuf_draw"]
+            "use_insuf_draw", "plain_moves"]
 
 
 def square(rng):
@@ -57,6 +59,39 @@ def move(rng):
         text = square(rng) + square(rng)
         return text + rng.choice("qrbn") if rng.random() < 0.1 else text
     return rng.choice(["O-O", "0-0", "e2-e4", "e", "e2", "a7a8q", "h2h1n", "usermove e2e4"])
+
+
+FENS = ["rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
+        "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",
+        "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+        "4k3/8/8/8/8/8/4P3/4K3 b - - 99 70",
+        "8/8/8/8/8/8/8/8 w - - 0 1",
+        "4k3/8/8/8/8/8/8/4K2K w - - 0 1",
+        "4k2R/8/8/8/8/8/8/4K3 w - - 0 1",
+        "4k3/8/8/8/8/8/8/4K3 w - - 0 1 junk",
+        "4k3/8/8/8/8/8/8/4K3 x - - 0 1",
+        "4k3/8/8/8/8/8/8/4K3"]
+
+
+def fen(rng):
+    if rng.random() < 0.8:
+        return rng.choice(FENS)
+    # A random placement: some of these are positions no game can reach.
+    rows = []
+    for _ in range(rng.randint(1, 9)):
+        rows.append("".join(rng.choice("KQRBNPkqrbnp12345678") for _ in range(rng.randint(1, 8))))
+    return "/".join(rows) + " " + rng.choice("wbx") + " " + rng.choice(["-", "KQkq", "Kq", "x"]) \
+        + " " + rng.choice(["-", square(rng)]) + " %s %s" % (number(rng), number(rng))
+
+
+def clock(rng):
+    """What the clients send for a move's time: whole, fractional, m:ss."""
+    return rng.choice(["st %s" % rng.choice(["0.3", "0.99", "1.5", "0", "1"]),
+                       "level 0 %s %s" % (rng.choice(["2:00", "0:30", "1", "0:05"]),
+                                          rng.choice(["0", "1", "0.5"])),
+                       "nps %s" % rng.choice(["1", "1000", "0", "-1", "2147483647"]),
+                       "time %s" % number(rng), "otim %s" % number(rng)])
 
 
 def edit_block(rng):
@@ -109,6 +144,18 @@ def command(rng):
         return ["ping " + number(rng), "memory " + number(rng)]
     if r < 0.83:
         return ["xboard", "protover 2"]
+    if r < 0.87:
+        # python-chess and PyChess: a position by FEN, sometimes while
+        # analysing, then a search or the side to move named.
+        return (["force"] + ["setboard " + fen(rng)] +
+                [rng.choice(["go", "white", "black", "analyze", ".", "exit", shallow(rng)])])
+    if r < 0.90:
+        # A node limit as python-chess sends it; the depth keeps it short.
+        return ["nps %d" % rng.randint(1, 2000), "st %d" % rng.randint(1, 3), shallow(rng)]
+    if r < 0.92:
+        return [clock(rng), shallow(rng)]
+    if r < 0.94:
+        return ["ping %d" % rng.randint(0, 99999) for _ in range(rng.randint(1, 30))]
     return [garbage(rng)]
 
 
@@ -116,6 +163,16 @@ def session(rng):
     lines = []
     if rng.random() < 0.8:
         lines += ["xboard", "protover 2", "accepted done", "memory " + number(rng)]
+    if rng.random() < 0.3:
+        # Commands before any "new", as GNOME Chess and Scid send them.
+        lines += [shallow(rng)]
+        for _ in range(rng.randint(1, 6)):
+            lines += rng.choice([[move(rng)], ["force"], ["white"], ["black"], ["post"],
+                                 ["random"], ["setboard " + fen(rng)], [clock(rng)],
+                                 ["memory " + number(rng)], ["ping 1"]])
+        lines += [shallow(rng), rng.choice(["go", "analyze", "force"])]
+        if lines[-1] == "analyze":
+            lines += [".", "exit"]
     lines += ["new", shallow(rng)]
     for _ in range(rng.randint(1, 40)):
         lines += command(rng)
@@ -133,6 +190,10 @@ def ini(rng):
         key = rng.choice(INI_KEYS) if rng.random() < 0.9 else "k" * rng.randint(100, 130)
         value = number(rng) if rng.random() < 0.95 else "9" * rng.randint(3990, 4010)
         entries.append("*%s %s" % (key, value))
+        if rng.random() < 0.1:
+            # Comments, some with a stray '*' that must not take the next entry.
+            entries.append(rng.choice(["A comment", "This is *important", "* ", "**",
+                                       "x" * rng.randint(1, 300)]))
     return "\n".join(entries).encode("latin-1")
 
 

@@ -12,9 +12,9 @@ work=${3:-$(mktemp -d)}
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$work"
 
-declare -A dict=([protocol]=protocol [editmode]=protocol [config]=config [fen]=fen)
+declare -A dict=([protocol]=protocol [editmode]=protocol [config]=config [fen]=fen [games]=protocol)
 pids=()
-for target in protocol config editmode fen; do
+for target in protocol config editmode fen games; do
   mkdir -p "$work/$target"
   "$build/tests/fuzz/quintar-fuzz-$target" -max_total_time="$seconds" -timeout=20 \
     -rss_limit_mb=4096 -dict="$here/${dict[$target]}.dict" \
@@ -24,7 +24,7 @@ for target in protocol config editmode fen; do
 done
 
 status=0
-targets=(protocol config editmode fen)
+targets=(protocol config editmode fen games)
 for i in "${!pids[@]}"; do
   if ! wait "${pids[$i]}"; then
     echo "== quintar-fuzz-${targets[$i]} found something:"

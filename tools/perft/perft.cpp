@@ -2,6 +2,7 @@
 // position with the engine's own board code.
 //
 //   quintar-perft [--divide] "<FEN>" DEPTH
+//   quintar-perft --help
 //
 // Prints the count alone on its last line; with --divide first one line per
 // root move ("e2e4: 20"). A FEN it cannot read, or one that no game can
@@ -23,8 +24,29 @@
 
 namespace {
 
+constexpr long kMaxDepth = 20;
+
+void PrintUsage() {
+  std::printf("Usage: quintar-perft [--divide] \"<FEN>\" DEPTH\n");
+  std::printf("       quintar-perft --help\n\n");
+  std::printf("Counts the leaf nodes of the legal move tree of a position to DEPTH plies\n");
+  std::printf("(0 to %ld) with the engine's own board code and prints the count.\n\n", kMaxDepth);
+  std::printf("  FEN         the position: placement, side to move, castling rights and\n");
+  std::printf("              en-passant square; the move counters may follow. One\n");
+  std::printf("              argument, so quoted in a shell.\n");
+  std::printf("  DEPTH       plies to count, 0 to %ld\n", kMaxDepth);
+  std::printf("  --divide    first one line per root move with its count (e2e4: 20),\n");
+  std::printf("              each as soon as it is counted\n");
+  std::printf("  --help, -h  print this text and exit\n\n");
+  std::printf("Exit status 0 with the count; 2 for wrong arguments or a FEN that cannot be\n");
+  std::printf("read or that no game can reach.\n");
+  std::printf(
+      "Example: quintar-perft \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\" 5\n");
+}
+
 int Usage() {
-  std::printf("usage: quintar-perft [--divide] \"<FEN>\" DEPTH\n");
+  std::printf(
+      "usage: quintar-perft [--divide] \"<FEN>\" DEPTH (quintar-perft --help tells more)\n");
   return 2;
 }
 
@@ -32,6 +54,10 @@ int Usage() {
 
 int main(int argc, char** argv) {
   using namespace quintar;
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    PrintUsage();
+    return 0;
+  }
   int arg = 1;
   bool divide = false;
   if (arg < argc && std::strcmp(argv[arg], "--divide") == 0) {
@@ -42,7 +68,7 @@ int main(int argc, char** argv) {
   const std::string fen = argv[arg];
   char* end = nullptr;
   const long depth = std::strtol(argv[arg + 1], &end, 10);
-  if (end == argv[arg + 1] || *end != '\0' || depth < 0 || depth > 20) return Usage();
+  if (end == argv[arg + 1] || *end != '\0' || depth < 0 || depth > kMaxDepth) return Usage();
 
   // Keys do not change counts; a fixed seed keeps runs identical.
   SetKeySeed(1);
