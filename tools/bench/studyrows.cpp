@@ -158,8 +158,8 @@ LineKind ParseLine(const std::string& line, StudyRow* row, std::string* problem)
 
 std::string RowKey(const StudyRow& row) {
   char text[96];
-  std::snprintf(text, sizeof text, "%d,%d,%d,%lld,%d,", row.scheme.policy, row.scheme.levels,
-                row.sizeBits, static_cast<long long>(row.seed), row.depth);
+  std::snprintf(text, sizeof text, "%d,%d,%d,%lld,%d,%d,", row.scheme.policy, row.scheme.levels,
+                row.sizeBits, static_cast<long long>(row.seed), row.depth, row.index);
   return text + row.fen;
 }
 

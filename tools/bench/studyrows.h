@@ -73,8 +73,9 @@ enum class LineKind { kRow, kHeader, kOther, kBad };
 // (kBad, with the reason in *problem).
 LineKind ParseLine(const std::string& line, StudyRow* row, std::string* problem);
 
-// The identity of a search, without its figures: two rows with the same key
-// are the same search and must count the same.
+// The identity of a search, without its figures: the scheme, size, seed,
+// depth, place in the list and FEN. Two rows with the same key are the same
+// search and must count the same.
 std::string RowKey(const StudyRow& row);
 
 // Reads every row of the files; a header, summary and comment lines are
