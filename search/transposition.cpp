@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include "board/console.h"
 #include "board/geometry.h"
@@ -126,6 +127,17 @@ void UnpackEntry(const TtEntry& entry, TtResult* result) {
   result->score = static_cast<i16>(score);
 }
 
+// The most a table may take: half the machine's memory. The system grants
+// far larger mappings than it can fill (their pages are only taken as the
+// search writes them), and such a table would fill the memory the rest of
+// the machine needs; 0 bits left unsaid by the system set no bound.
+std::size_t TableRoomBytes() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return SIZE_MAX;
+  return static_cast<std::size_t>(pages) / 2 * static_cast<std::size_t>(pageSize);
+}
+
 // A zeroed block of `bytes` straight from the system, in a mapping of its
 // own: released at the next allocation, it goes back to the system whole,
 // so no game leaves behind a hole that the next table does not fit into
@@ -242,7 +254,9 @@ void AllocateTranspositionTable() {
   ReleaseTable();
   const int smallest = nrTtBits < kMinNrTtBits + 1 ? nrTtBits : kMinNrTtBits + 1;
   for (int bits = nrTtBits; bits >= smallest; --bits) {
-    TtEntry* block = MapTable((std::size_t{1} << bits) * sizeof(TtEntry));
+    const std::size_t bytes = (std::size_t{1} << bits) * sizeof(TtEntry);
+    if (bits > smallest && bytes > TableRoomBytes()) continue;
+    TtEntry* block = MapTable(bytes);
     if (block != nullptr) {
       transpositionTable = block;
       nrTtBits = static_cast<u8>(bits);
