@@ -355,12 +355,14 @@ TEST(Limits, MemoryKeepsTheEngineWithinTheLimitWithTheLargestTable) {
       EXPECT_GT(resident + static_cast<i64>(bytes), limit - kSearchReserveBytes) << megabytes;
       continue;
     }
-    EXPECT_LE(resident, limit) << megabytes << " MB: " << bytes << " bytes of table";
-    // A table twice the size would not have fitted (beside the reserve).
-    // The table's pages become resident only as searches touch them, so of
-    // what is resident at least all but the table is the engine's own.
-    const i64 own = std::max<i64>(0, resident - static_cast<i64>(bytes));
-    EXPECT_GT(own + 2 * static_cast<i64>(bytes) + kSearchReserveBytes + kMegabyte, limit)
+    // The table is mapped fresh and untouched until a search writes to it,
+    // so what is resident now is the engine's own memory, give or take a
+    // megabyte that it allocated since it measured itself.
+    const i64 table = static_cast<i64>(bytes);
+    EXPECT_LE(resident + table + kSearchReserveBytes, limit + kMegabyte)
+        << megabytes << " MB: " << bytes << " bytes of table";
+    // A table twice the size would not have fitted beside the reserve.
+    EXPECT_GT(resident + 2 * table + kSearchReserveBytes + kMegabyte, limit)
         << megabytes << " MB: " << bytes << " bytes of table";
   }
 }
