@@ -79,7 +79,9 @@ void StartGameIfNone() {
   }
   moveCount = moves;
   depthLimit = depth;
-  SetMoveTimeBudget(budget);
+  // A budget set before (by "sd" alone or a clock command) stays; with none
+  // the new game's default holds.
+  if (budget != 0) SetMoveTimeBudget(budget);
 }
 
 void ChoosePlay() {
