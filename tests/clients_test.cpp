@@ -48,12 +48,12 @@ TEST(Clients, TheGameExistsFromTheFirstCommandThatNeedsIt) {
        "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6", 1, 4, kDepthOnlyBudget, 1},
       // A terminal user: the engine plays Black, as after "new".
       {"a move alone", "e2e4\n", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3", 0,
-       kMaxDepthLimit, 0, 1},
+       kMaxDepthLimit, kDefaultMoveBudgetMs, 1},
       {"st before a move", "st 3\nforce\ng1f3\n",
        "rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq -", 1, kMaxDepthLimit, 3000, 1},
       {"an undo first", "sd 2\nundo\n", kStartFen, 0, 2, kDepthOnlyBudget, 1},
       {"edit first", "force\nedit\nKe1\nc\nKe8\n.\n", "4k3/8/8/8/8/8/8/4K3 w - -", 1,
-       kMaxDepthLimit, 0, 2},
+       kMaxDepthLimit, kDefaultMoveBudgetMs, 2},
   };
   for (const Case& c : cases) {
     test::ResetEngineState();
@@ -226,9 +226,11 @@ TEST(Clients, SetboardRefusesWhatNoGameReaches) {
     const std::string before = PositionToFullFen();
     const HashKey key = hashHistory[ply];
     const std::string out = test::RunCommands("setboard " + std::string(fen) + "\n");
-    EXPECT_EQ(Replies(out, "tellusererror"),
-              std::vector<std::string>{"tellusererror Illegal position"})
-        << fen;
+    // The FEN is named: PyChess shows the line to its user unless it names
+    // the empty board it sends to end an analysis.
+    const std::string told = *fen ? "tellusererror Illegal position: " + std::string(fen)
+                                  : "tellusererror Illegal position";
+    EXPECT_EQ(Replies(out, "tellusererror"), std::vector<std::string>{told}) << fen;
     EXPECT_EQ(test::Replies(out, "# setboard refused: ").size(), 1u) << fen;
     EXPECT_EQ(PositionToFullFen(), before) << fen;
     EXPECT_EQ(ply, 1) << fen;
