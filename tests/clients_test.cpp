@@ -230,9 +230,11 @@ TEST(Clients, SetboardRefusesWhatNoGameReaches) {
     const std::string before = PositionToFullFen();
     const HashKey key = hashHistory[ply];
     const std::string out = test::RunCommands("setboard " + std::string(fen) + "\n");
-    EXPECT_EQ(Replies(out, "tellusererror"),
-              std::vector<std::string>{"tellusererror Illegal position"})
-        << fen;
+    // The FEN is named: PyChess shows the line to its user unless it names
+    // the empty board it sends to end an analysis.
+    const std::string told = *fen ? "tellusererror Illegal position: " + std::string(fen)
+                                  : "tellusererror Illegal position";
+    EXPECT_EQ(Replies(out, "tellusererror"), std::vector<std::string>{told}) << fen;
     EXPECT_EQ(test::Replies(out, "# setboard refused: ").size(), 1u) << fen;
     EXPECT_EQ(PositionToFullFen(), before) << fen;
     EXPECT_EQ(ply, 1) << fen;

@@ -197,6 +197,12 @@ TEST(Limits, EveryClockCommandGivesItsBudget) {
       {"st 0.5\nnew\nsd 3\n", 500, 3},
       {"level 40 5 0\ntime 1000\nnew\n", 3000, 96},
       {"level 40 5 0\nst 1\nlevel 40 1 0\nnew\n", 600, 96},
+      // No "new" (GNOME Chess, Scid): the game that the first move starts
+      // has the same budgets.
+      {"force\ne2e4\n", kDefaultMoveBudgetMs, 96},
+      {"random\nsd 4\nforce\ne2e4\n", kDepthOnlyBudget, 4},
+      {"st 2\nforce\ne2e4\n", 2000, 96},
+      {"level 40 5 0\ntime 30000\nforce\ne2e4\n", 3000, 96},
   };
   for (const Case& c : cases) {
     test::ResetEngineState();
