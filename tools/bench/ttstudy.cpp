@@ -956,11 +956,18 @@ void PrintTtStudyUsage() {
       "  --chunk N           positions per listed job (default %d)\n"
       "  --rows              CSV rows only on standard output (what listed jobs do)\n"
       "  --range A-B         only the positions A to B of the list (from 1)\n"
-      "  --merge FILE...     the summary of the rows in the files (with --csv: one file)\n",
+      "  --merge FILE...     the summary of the rows in the files (with --csv: one file)\n"
+      "  --help              this list\n",
       kDefaultChunk);
 }
 
 int RunTtStudy(int argc, char** argv, const char* program, const StudyBench& bench) {
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      PrintTtStudyUsage();
+      return 0;
+    }
+  }
   StudyOptions o;
   if (!ParseOptions(argc, argv, &o)) return Usage();
   const u64 bootstrapSeed = static_cast<u64>(o.seed >= 0 ? o.seed : bench.defaultSeed);
