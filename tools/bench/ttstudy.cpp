@@ -400,7 +400,6 @@ struct Progress {
 // and the totals row of every scheme and size whose searches are all in.
 struct OrderedPrinter {
   std::size_t nextRow = 0;
-  std::size_t nextCell = 0;
 
   void Advance(const Study& study, const RowSinks& sinks) {
     const std::size_t perCell = study.tasks.size() / (study.schemes.size() * study.sizes.size());
@@ -409,23 +408,20 @@ struct OrderedPrinter {
         std::printf("%s\n", FormatRow(RowOf(study, study.tasks[nextRow])).c_str());
       }
       ++nextRow;
-      if (nextRow % perCell == 0) {
-        const Task& last = study.tasks[nextRow - 1];
-        if (sinks.totalsOnStdout) {
-          SearchFigures total{};
-          for (std::size_t t = nextRow - perCell; t < nextRow; ++t) {
-            const SearchFigures& f = study.tasks[t].figures;
-            total.nodes += f.nodes;
-            total.creditedNodes += f.creditedNodes;
-            total.reads += f.reads;
-            total.hits += f.hits;
-            total.writes += f.writes;
-            total.collisions += f.collisions;
-            total.seconds += f.seconds;
-          }
-          PrintTotalsRow(study.schemes[last.scheme], study.sizes[last.size], total);
+      if (sinks.totalsOnStdout && nextRow % perCell == 0) {
+        SearchFigures total{};
+        for (std::size_t t = nextRow - perCell; t < nextRow; ++t) {
+          const SearchFigures& f = study.tasks[t].figures;
+          total.nodes += f.nodes;
+          total.creditedNodes += f.creditedNodes;
+          total.reads += f.reads;
+          total.hits += f.hits;
+          total.writes += f.writes;
+          total.collisions += f.collisions;
+          total.seconds += f.seconds;
         }
-        ++nextCell;
+        const Task& last = study.tasks[nextRow - 1];
+        PrintTotalsRow(study.schemes[last.scheme], study.sizes[last.size], total);
       }
     }
   }
