@@ -68,7 +68,8 @@ void StartGameIfNone() {
   const Color color = engineColor;
   const int moves = moveCount;
   const int depth = depthLimit;
-  const i32 budget = moveTimeBudget;
+  const int clock = clockTime;
+  const i64 nodes = nodesPerSecond;
   InitializeEngine();
   gameInitialised = 1;
   if (playChosenBeforeGame) {
@@ -78,8 +79,19 @@ void StartGameIfNone() {
     SetEngineColor(kBlack);
   }
   moveCount = moves;
+  // The time control: "st" and "level" hold as the game set them up; the
+  // clock of a "time" and a depth of "sd" are taken as they came, with the
+  // configuration's time use; with neither the default budget holds.
   depthLimit = depth;
-  SetMoveTimeBudget(budget);
+  if (ClockCommandGiven()) {
+    if (fixedMoveTimeMs < 0) {
+      SetClockTime(clock);
+      SetMoveTimeBudget(BudgetFromClock(clockTime));
+    }
+  } else if (depth != kMaxDepthLimit) {
+    SetDepthOnlyBudget();
+  }
+  SetNodesPerSecond(nodes);
 }
 
 void ChoosePlay() {

@@ -51,12 +51,12 @@ TEST(Clients, TheGameExistsFromTheFirstCommandThatNeedsIt) {
        "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6", 1, 4, kDepthOnlyBudget, 1},
       // A terminal user: the engine plays Black, as after "new".
       {"a move alone", "e2e4\n", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3", 0,
-       kMaxDepthLimit, 0, 1},
+       kMaxDepthLimit, kDefaultMoveBudgetMs, 1},
       {"st before a move", "st 3\nforce\ng1f3\n",
        "rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq -", 1, kMaxDepthLimit, 3000, 1},
       {"an undo first", "sd 2\nundo\n", kStartFen, 0, 2, kDepthOnlyBudget, 1},
       {"edit first", "force\nedit\nKe1\nc\nKe8\n.\n", "4k3/8/8/8/8/8/8/4K3 w - -", 1,
-       kMaxDepthLimit, 0, 2},
+       kMaxDepthLimit, kDefaultMoveBudgetMs, 2},
   };
   for (const Case& c : cases) {
     test::ResetEngineState();
@@ -74,7 +74,20 @@ TEST(Clients, TheGameExistsFromTheFirstCommandThatNeedsIt) {
 }
 
 TEST(Clients, SettingsBeforeTheFirstGameShapeIt) {
-  // "memory" sizes the table of the game that the first move starts.
+  // A clock sent before the first game gives the budget it gives after "new".
+  test::ResetEngineState();
+  test::RunCommands("new\nlevel 40 5 0\ntime 12000\n");
+  const i32 budgetAfterNew = moveTimeBudget;
+  test::ResetEngineState();
+  test::RunCommands("level 40 5 0\ntime 12000\nforce\ne2e4\n");
+  EXPECT_EQ(moveTimeBudget, budgetAfterNew);
+  EXPECT_NE(moveTimeBudget, kDefaultMoveBudgetMs);
+  // "nps" before the first game times its searches by nodes.
+  test::ResetEngineState();
+  test::RunCommands("nps 1000\nst 2\nforce\ne2e4\n");
+  EXPECT_EQ(nodesPerSecond, 1000);
+  // "memory" sizes the table of the game that the first move starts (5 MB:
+  // the smallest table, however large this test process has grown).
   const auto tableLine = [](const std::string& out) {
     const std::size_t at = out.find("Choosing default nrTtBits ");
     return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
@@ -82,9 +95,9 @@ TEST(Clients, SettingsBeforeTheFirstGameShapeIt) {
   test::ResetEngineState();
   const std::string plain = tableLine(test::RunCommands("force\ne2e4\n"));
   test::ResetEngineState();
-  const std::string afterNew = tableLine(test::RunCommands("memory 30\nnew\n"));
+  const std::string afterNew = tableLine(test::RunCommands("memory 5\nnew\n"));
   test::ResetEngineState();
-  std::string out = test::RunCommands("memory 30\nforce\ne2e4\n");
+  std::string out = test::RunCommands("memory 5\nforce\ne2e4\n");
   EXPECT_NE(afterNew, plain);
   EXPECT_EQ(tableLine(out), afterNew) << out;
   // Lines that need no game start none.
