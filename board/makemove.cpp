@@ -82,13 +82,24 @@ inline void SetSlotPiece(Color c, int slot, Piece piece) {
   sliderSlots[c] = static_cast<u16>((sliderSlots[c] & ~bit) | SliderBit(piece, slot));
 }
 
-// Clears a castling right that is still held, with its key.
-inline void ClearRight(u8* rights, u8 bit, HashKey* k, const HashKey& key) {
-  if (*rights & bit) {
-    *rights = static_cast<u8>(*rights & ~bit);
-    XorKey(k, key);
-  }
+// The castling rights that a move from or to each square leaves in place:
+// all but the one of a rook corner.
+struct RightsTable {
+  u8 kept[kSquareSlots];
+};
+
+constexpr RightsTable BuildRightsKept() {
+  RightsTable table{};
+  for (u8& kept : table.kept)
+    kept = kWhiteShortRight | kWhiteLongRight | kBlackShortRight | kBlackLongRight;
+  table.kept[kH1] &= static_cast<u8>(~kWhiteShortRight);
+  table.kept[kA1] &= static_cast<u8>(~kWhiteLongRight);
+  table.kept[kH8] &= static_cast<u8>(~kBlackShortRight);
+  table.kept[kA8] &= static_cast<u8>(~kBlackLongRight);
+  return table;
 }
+
+constexpr RightsTable kRights = BuildRightsKept();
 
 // Moves the castling rook between its corner and its castled square.
 inline void ShiftRook(Square from, Square to) {
@@ -114,7 +125,7 @@ inline void CopyText(char* text, const char* fixed) {
 // force mode or not, the mover's letter already chosen: castling by the
 // engine as "  0-0  " / " 0-0-0 ", by the opponent as the king's squares;
 // otherwise letter, from, separator, to and promotion letter.
-void WriteMoveText(const Move& move, Color m, u8 engine, bool force, char letter, char* text) {
+void WriteText(const Move& move, Color m, u8 engine, bool force, char letter, char* text) {
   const char separator = (engine == m && !force) ? 'x' : '-';
   if (move.kind & kindCastleShort) {
     if (engine == m) CopyText(text, "  0-0  ");
@@ -179,14 +190,22 @@ void FormatMoveText(const Move& move, char* text) {
   const Color m = sideToMove;
   captureChar = (engineColor == m) ? 'x' : '-';
   if (forceMode) captureChar = '-';
-  WriteMoveText(move, m, engineColor, forceMode != 0, MoverLetter(board[move.from]), text);
+  WriteText(move, m, engineColor, forceMode != 0, MoverLetter(board[move.from]), text);
+}
+
+MoveTextContext CurrentTextContext(const Move& move) {
+  return MoveTextContext{sideToMove, engineColor, forceMode != 0, MoverLetter(board[move.from])};
+}
+
+void WriteMoveText(const Move& move, const MoveTextContext& context, char* text) {
+  WriteText(move, context.side, context.engine, context.force, context.letter, text);
 }
 
 const char* MoveTextAt(int p) {
   TextContext& context = textContext[p];
   if (context.pending) {
-    WriteMoveText(moveHistory[p], context.side, context.engine, context.force, context.letter,
-                  moveTextHistory[p]);
+    WriteText(moveHistory[p], context.side, context.engine, context.force, context.letter,
+              moveTextHistory[p]);
     context.pending = false;
   }
   return moveTextHistory[p];
@@ -224,25 +243,22 @@ HashKey MakeMove(const Move& move) {
   XorKey(&k, keys[from]);
   XorKey(&k, keys[to]);
 
-  // Rights lost by a move from or to a rook corner.
+  // Rights lost by a move from or to a rook corner, and by a king move: the
+  // rights a square keeps are one look-up (instead of eight comparisons at
+  // every move while a right is held), and each lost right takes its key.
+  if (piece & kKing) kingSquare[m] = to;
   if (rights) {
-    if (from == kH1 || to == kH1)
-      ClearRight(&rights, kWhiteShortRight, &k, castlingHashTable[kWhite][0]);
-    if (from == kA1 || to == kA1)
-      ClearRight(&rights, kWhiteLongRight, &k, castlingHashTable[kWhite][1]);
-    if (from == kH8 || to == kH8)
-      ClearRight(&rights, kBlackShortRight, &k, castlingHashTable[kBlack][0]);
-    if (from == kA8 || to == kA8)
-      ClearRight(&rights, kBlackLongRight, &k, castlingHashTable[kBlack][1]);
-  }
-  if (piece & kKing) {
-    kingSquare[m] = to;
-    if (m == kWhite) {
-      ClearRight(&rights, kWhiteShortRight, &k, castlingHashTable[kWhite][0]);
-      ClearRight(&rights, kWhiteLongRight, &k, castlingHashTable[kWhite][1]);
-    } else {
-      ClearRight(&rights, kBlackShortRight, &k, castlingHashTable[kBlack][0]);
-      ClearRight(&rights, kBlackLongRight, &k, castlingHashTable[kBlack][1]);
+    u8 kept = static_cast<u8>(kRights.kept[from] & kRights.kept[to]);
+    if (piece & kKing)
+      kept &= m == kWhite ? ~(kWhiteShortRight | kWhiteLongRight)
+                          : ~(kBlackShortRight | kBlackLongRight);
+    const u8 lost = static_cast<u8>(rights & ~kept);
+    if (lost) {
+      if (lost & kWhiteShortRight) XorKey(&k, castlingHashTable[kWhite][0]);
+      if (lost & kWhiteLongRight) XorKey(&k, castlingHashTable[kWhite][1]);
+      if (lost & kBlackShortRight) XorKey(&k, castlingHashTable[kBlack][0]);
+      if (lost & kBlackLongRight) XorKey(&k, castlingHashTable[kBlack][1]);
+      rights = static_cast<u8>(rights & kept);
     }
   }
   castlingHistory[n] = rights;

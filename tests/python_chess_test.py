@@ -24,12 +24,13 @@ repository's quintar.ini:
 Every line between python-chess and the engines is written to LOGDIR
 (one file per check); on a failure the check's transcript is printed.
 
-    python_chess_test.py QUINTAR_BINARY LOGDIR [--games N] [--clock S]
+    python_chess_test.py QUINTAR_BINARY LOGDIR [--games N [--clock S] [--moves M]]
 
---games N plays N games against Fairy-Max (from the set positions in turn,
-colours alternating) instead of the checks and prints the figures; --clock
-gives each side S seconds for the game (default 6), and --moves caps a game
-at that many moves of each side (default 20; 0 plays to the end).
+--games N plays N games against Fairy-Max instead of the checks (each set
+position twice, colours swapped, the positions in turn) and prints the
+figures; --clock gives each side S seconds for the game (default 6), and
+--moves caps a game at M moves of each side (default 20; 0 plays to the
+end).
 
 Exit status 0 when every check passes, 1 on a failure, 77 (skipped) when
 python-chess cannot be imported or Fairy-Max is not installed. python-chess
@@ -354,7 +355,9 @@ async def check_games(quintar, transcript, folder, binary, count=4, clock=6, mov
     errors = 0
     try:
         for number in range(count):
-            fen = POSITIONS[number % len(POSITIONS)]
+            # The checks: each position once, Quintar White and Black in
+            # turn; a series of games: each position twice, colours swapped.
+            fen = POSITIONS[(number // 2 if report else number) % len(POSITIONS)]
             white = number % 2 == 0
             try:
                 text, plies, offers = await play_game(quintar, fairymax, fen, white, clock, moves, transcript)
