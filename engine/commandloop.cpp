@@ -68,7 +68,7 @@ void StartGameIfNone() {
   const Color color = engineColor;
   const int moves = moveCount;
   const int depth = depthLimit;
-  const i32 budget = moveTimeBudget;
+  const int clock = clockTime;
   const i64 nodes = nodesPerSecond;
   InitializeEngine();
   gameInitialised = 1;
@@ -79,11 +79,18 @@ void StartGameIfNone() {
     SetEngineColor(kBlack);
   }
   moveCount = moves;
+  // The time control: "st" and "level" hold as the game set them up; the
+  // clock of a "time" and a depth of "sd" are taken as they came, with the
+  // configuration's time use; with neither the default budget holds.
   depthLimit = depth;
-  // InitializeEngine has set the budget from the time control sent before
-  // ("st", "level", "time", else the default); a depth alone keeps its
-  // depth-only budget, and "nps" its node rate.
-  if (budget == kDepthOnlyBudget) SetMoveTimeBudget(kDepthOnlyBudget);
+  if (ClockCommandGiven()) {
+    if (fixedMoveTimeMs < 0) {
+      SetClockTime(clock);
+      SetMoveTimeBudget(BudgetFromClock(clockTime));
+    }
+  } else if (depth != kMaxDepthLimit) {
+    SetDepthOnlyBudget();
+  }
   SetNodesPerSecond(nodes);
 }
 

@@ -73,6 +73,14 @@ TEST(Clients, TheGameExistsFromTheFirstCommandThatNeedsIt) {
 }
 
 TEST(Clients, SettingsBeforeTheFirstGameShapeIt) {
+  // A clock sent before the first game gives the budget it gives after "new".
+  test::ResetEngineState();
+  test::RunCommands("new\nlevel 40 5 0\ntime 12000\n");
+  const i32 budgetAfterNew = moveTimeBudget;
+  test::ResetEngineState();
+  test::RunCommands("level 40 5 0\ntime 12000\nforce\ne2e4\n");
+  EXPECT_EQ(moveTimeBudget, budgetAfterNew);
+  EXPECT_NE(moveTimeBudget, kDefaultMoveBudgetMs);
   // "memory" sizes the table of the game that the first move starts (for
   // 1 MB the smallest table), and "nps" before it holds in it.
   test::ResetEngineState();
