@@ -114,7 +114,7 @@ inline void CopyText(char* text, const char* fixed) {
 // force mode or not, the mover's letter already chosen: castling by the
 // engine as "  0-0  " / " 0-0-0 ", by the opponent as the king's squares;
 // otherwise letter, from, separator, to and promotion letter.
-void WriteMoveText(const Move& move, Color m, u8 engine, bool force, char letter, char* text) {
+void WriteText(const Move& move, Color m, u8 engine, bool force, char letter, char* text) {
   const char separator = (engine == m && !force) ? 'x' : '-';
   if (move.kind & kindCastleShort) {
     if (engine == m) CopyText(text, "  0-0  ");
@@ -179,14 +179,22 @@ void FormatMoveText(const Move& move, char* text) {
   const Color m = sideToMove;
   captureChar = (engineColor == m) ? 'x' : '-';
   if (forceMode) captureChar = '-';
-  WriteMoveText(move, m, engineColor, forceMode != 0, MoverLetter(board[move.from]), text);
+  WriteText(move, m, engineColor, forceMode != 0, MoverLetter(board[move.from]), text);
+}
+
+MoveTextContext CurrentTextContext(const Move& move) {
+  return MoveTextContext{sideToMove, engineColor, forceMode != 0, MoverLetter(board[move.from])};
+}
+
+void WriteMoveText(const Move& move, const MoveTextContext& context, char* text) {
+  WriteText(move, context.side, context.engine, context.force, context.letter, text);
 }
 
 const char* MoveTextAt(int p) {
   TextContext& context = textContext[p];
   if (context.pending) {
-    WriteMoveText(moveHistory[p], context.side, context.engine, context.force, context.letter,
-                  moveTextHistory[p]);
+    WriteText(moveHistory[p], context.side, context.engine, context.force, context.letter,
+              moveTextHistory[p]);
     context.pending = false;
   }
   return moveTextHistory[p];

@@ -34,6 +34,21 @@ void UnmakeSearchMove();
 // current position into text[8]; sets captureChar as a side effect.
 void FormatMoveText(const Move& move, char* text);
 
+// What the text of a move depends on besides the move itself: the side
+// making it, the engine's side, force mode and the mover's letter, as they
+// stand before the move is made.
+struct MoveTextContext {
+  Color side;
+  u8 engine;
+  bool force;
+  char letter;
+};
+// The context of a move of sideToMove in the current position.
+MoveTextContext CurrentTextContext(const Move& move);
+// The text FormatMoveText writes for the move in that context (captureChar
+// is left as it is).
+void WriteMoveText(const Move& move, const MoveTextContext& context, char* text);
+
 // The text of the move recorded at ply p (p < ply), as FormatMoveText wrote
 // it when the move was made: moveTextHistory[p], filled in on first read.
 const char* MoveTextAt(int p);

@@ -16,18 +16,23 @@ namespace quintar {
 namespace {
 
 // Captures by the king of adjacent enemy pieces that are not defended,
-// tested with the king lifted off the board.
+// tested with the king lifted off the board, straight steps first, then
+// diagonal ones. The neighbours are read straight from the board: a step
+// off it meets a border cell, which is no enemy piece, and most kings have
+// no enemy piece next to them, so the king is lifted only for one.
 Move* GenerateKingCaptures(Square king, Color s, Move* out) {
-  board[king] = kEmpty;
   for (int pass = 0; pass < 2; ++pass) {
     for (int i = 0; i < 4; ++i) {
-      const Square t = pass == 0 ? rookRays[king][i][0] : bishopRays[king][i][0];
-      if (t && IsEnemyPiece(board[t], s) && !IsSquareAttacked(t, !s)) {
-        out = AddMove(out, king, t, board[t], 0, kindCapture);
-      }
+      const Square t =
+          static_cast<Square>(king + (pass == 0 ? straightDirections[i] : diagonalDirections[i]));
+      const Piece victim = board[t];
+      if (!IsEnemyPiece(victim, s)) continue;
+      board[king] = kEmpty;
+      const bool defended = IsSquareAttacked(t, !s);
+      board[king] = static_cast<Piece>(s | kKing);
+      if (!defended) out = AddMove(out, king, t, victim, 0, kindCapture);
     }
   }
-  board[king] = static_cast<Piece>(s | kKing);
   return out;
 }
 

@@ -69,6 +69,7 @@ void StartGameIfNone() {
   const int moves = moveCount;
   const int depth = depthLimit;
   const i32 budget = moveTimeBudget;
+  const i64 nodes = nodesPerSecond;
   InitializeEngine();
   gameInitialised = 1;
   if (playChosenBeforeGame) {
@@ -79,9 +80,11 @@ void StartGameIfNone() {
   }
   moveCount = moves;
   depthLimit = depth;
-  // A budget set before (by "sd" alone or a clock command) stays; with none
-  // the new game's default holds.
-  if (budget != 0) SetMoveTimeBudget(budget);
+  // InitializeEngine has set the budget from the time control sent before
+  // ("st", "level", "time", else the default); a depth alone keeps its
+  // depth-only budget, and "nps" its node rate.
+  if (budget == kDepthOnlyBudget) SetMoveTimeBudget(kDepthOnlyBudget);
+  SetNodesPerSecond(nodes);
 }
 
 void ChoosePlay() {

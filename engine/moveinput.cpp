@@ -90,12 +90,22 @@ bool IsCoordinateMove(const char* word) {
   return to[2] == '\0' || (IsPromotionLetter(to[2]) && to[3] == '\0');
 }
 
+// xboard's idiom for setting up a position with Black to move is "a2a3" in
+// force mode before "edit". Where that is no move the engine can make
+// (Black is to move already, or the board holds no playable position), it
+// can only be the idiom: Black is given the move, and nothing is answered.
+bool TakeBlackToMoveIdiom(const char* word) {
+  if (!forceMode || std::strcmp(word, "a2a3") != 0) return false;
+  PassTheMoveTo(kBlack);
+  return true;
+}
+
 }  // namespace
 
 // Makes the first legal move, in generation order, whose text (leading
 // blanks skipped) begins with the rewritten word; otherwise changes nothing
 // and answers "Illegal move: X" for a word in coordinate notation, the
-// ambiguous-move error for any other. A move that would not fit on
+// ambiguous-move error for any other (xboard's "a2a3" idiom aside). A move that would not fit on
 // the game's stacks is refused. `word` must have room for eight characters.
 void ParseInputMove(char* word) {
   if (word[0] == '\0') {
@@ -113,6 +123,7 @@ void ParseInputMove(char* word) {
   // A set-up position without one king each, or with the side that has
   // moved in check, takes no moves: one could capture a king.
   if (!PositionIsPlayable()) {
+    if (TakeBlackToMoveIdiom(word)) return;
     Print("Error (position not playable): %s\n", word);
     return;
   }
@@ -139,7 +150,7 @@ void ParseInputMove(char* word) {
     }
   }
   if (count != 0) FreeMoveList(list);
-  if (made) return;
+  if (made || TakeBlackToMoveIdiom(original)) return;
   if (coordinateMove) {
     Print("Illegal move: %s\n", original);
   } else {

@@ -1,7 +1,6 @@
 #include "search/alphabeta.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "board/attacks.h"
 #include "board/console.h"
@@ -46,25 +45,12 @@ void SetSingleMoveLine(MoveNode** pv, const Move& move) {
 
 // Marks the first cell of a quiescence line with a leading dot.
 void MarkQuiescenceStart(MoveNode* node) {
-  if (node == nullptr || node->text[0] == '.') return;
-  std::memmove(node->text + 1, node->text, 6);
-  node->text[0] = '.';
-  node->text[7] = '\0';
+  if (node != nullptr) node->dotted = true;
 }
 
-// Takes the dot off a cell that now starts a full-width line. A promotion
-// gets its text written again, so that its promotion letter, which the dot
-// pushed out, comes back.
-void ClearQuiescenceMark(MoveNode* node) {
-  if (node->text[0] != '.') return;
-  if (node->move.promotion != 0) {
-    FormatMoveText(node->move, node->text);
-    return;
-  }
-  std::memmove(node->text, node->text + 1, 6);
-  node->text[6] = ' ';
-  node->text[7] = '\0';
-}
+// Takes the dot off a cell that now starts a full-width line (a promotion
+// keeps its letter, which the dot pushes out of the text).
+void ClearQuiescenceMark(MoveNode* node) { node->dotted = false; }
 
 // Makes the move, searches it with the window (alpha, beta) seen from the
 // child, takes it back and returns its value from this node's side.
@@ -228,8 +214,7 @@ i16 AlphaBeta(i8 depth, i16 alpha, i16 beta, MoveNode** pv) {
     } else {
       i16 v = 0;
       if (TestMove(tableMove, childDepth, alpha, beta, best, pv, &v)) {
-        (*pv)->move = tableMove;
-        FormatMoveText(tableMove, (*pv)->text);
+        SetPathMove(*pv, tableMove);
         best = v;
         bestMove = tableMove;
         if (best >= beta) {
@@ -299,8 +284,7 @@ i16 AlphaBeta(i8 depth, i16 alpha, i16 beta, MoveNode** pv) {
         }
         if (improves) {
           if (!freshNode) {
-            (*pv)->move = candidate;
-            FormatMoveText(candidate, (*pv)->text);
+            SetPathMove(*pv, candidate);
           }
           best = v;
           bestMove = candidate;

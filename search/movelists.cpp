@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "board/blockpool.h"
 #include "board/console.h"
@@ -38,9 +39,23 @@ MoveNode* NewPathMove(const Move& move) {
   MoveNode* node = TakePathNode();
   node->next = nullptr;
   ++allocatedPathMoves;
-  FormatMoveText(move, node->text);
-  node->move = move;
+  SetPathMove(node, move);
   return node;
+}
+
+void SetPathMove(MoveNode* node, const Move& move) {
+  node->move = move;
+  node->textContext = CurrentTextContext(move);
+  node->dotted = false;
+}
+
+void PathText(const MoveNode* node, char* text) {
+  WriteMoveText(node->move, node->textContext, text);
+  if (node->dotted) {
+    std::memmove(text + 1, text, 6);
+    text[0] = '.';
+    text[7] = '\0';
+  }
 }
 
 // Frees the node and the rest of its chain, one count per node.
@@ -60,7 +75,9 @@ void PrintPath(const MoveNode* node) {
   int i = 0;
   for (; node != nullptr; node = node->next, ++i) {
     if (i != 0 && i % 6 == 0) Print("\n%21s", "");
-    Print("%-8s", node->text);
+    char text[8];
+    PathText(node, text);
+    Print("%-8s", text);
   }
   for (int blank = (6 - i % 6) % 6; blank > 0; --blank) Print("%8s", "");
 }

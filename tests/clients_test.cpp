@@ -54,6 +54,8 @@ TEST(Clients, TheGameExistsFromTheFirstCommandThatNeedsIt) {
       {"an undo first", "sd 2\nundo\n", kStartFen, 0, 2, kDepthOnlyBudget, 1},
       {"edit first", "force\nedit\nKe1\nc\nKe8\n.\n", "4k3/8/8/8/8/8/8/4K3 w - -", 1,
        kMaxDepthLimit, kDefaultMoveBudgetMs, 2},
+      {"a node rate before a move", "nps 1000\nst 20\nforce\ng1f3\n",
+       "rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq -", 1, kMaxDepthLimit, 20000, 1},
   };
   for (const Case& c : cases) {
     test::ResetEngineState();
@@ -71,10 +73,12 @@ TEST(Clients, TheGameExistsFromTheFirstCommandThatNeedsIt) {
 }
 
 TEST(Clients, SettingsBeforeTheFirstGameShapeIt) {
-  // "memory" sizes the table of the game that the first move starts.
+  // "memory" sizes the table of the game that the first move starts (for
+  // 1 MB the smallest table), and "nps" before it holds in it.
   test::ResetEngineState();
-  std::string out = test::RunCommands("memory 5\nforce\ne2e4\n");
-  EXPECT_NE(out.find("Choosing default nrTtBits 17\n"), std::string::npos) << out;
+  std::string out = test::RunCommands("memory 1\nnps 500\nforce\ne2e4\n");
+  EXPECT_NE(out.find("Choosing default nrTtBits 8\n"), std::string::npos) << out;
+  EXPECT_EQ(nodesPerSecond, 500);
   // Lines that need no game start none.
   test::ResetEngineState();
   out = test::RunCommands("xboard\nprotover 2\npost\nsd 3\nlevel 40 5 0\nping 1\n");

@@ -308,7 +308,8 @@ TEST(Config, TheExampleFileOfTheRepositoryHoldsTheDefaults) {
   const std::string copy = "cp '" QUINTAR_TEST_DATA "/../../quintar.ini' '" + dir + "/'";
   ASSERT_EQ(std::system(copy.c_str()), 0);
   const std::string out = test::WithInput("", dir, [] { ReadConfigFile("quintar.ini"); });
-  // Every nonzero default has its message; the switches are all off.
+  // Every nonzero default has its message; of the switches only the
+  // standard move forms are on.
   EXPECT_EQ(out, kFound +
                      "\n[quintar] pawn value   = 80\n\n[quintar] knight value = 325\n"
                      "\n[quintar] bishop value = 325\n\n[quintar] rook value   = 500\n"
@@ -317,7 +318,8 @@ TEST(Config, TheExampleFileOfTheRepositoryHoldsTheDefaults) {
                      "\n[quintar] end bishop val = 325\n\n[quintar] end rook val   = 500\n"
                      "\n[quintar] end queen val  = 975\n\n[quintar] end king val   = 3200\n"
                      "\n[quintar] castle bonus = 80\n"
-                     "\n[quintar] hashtable keep method = big1\n" +
+                     "\n[quintar] hashtable keep method = big1\n"
+                     "\n[quintar] using plain moves selected\n" +
                      kDone);
   EXPECT_EQ(pawnValueSetting, 80);
   EXPECT_EQ(kingValueEndgameSetting, 3200);

@@ -153,6 +153,31 @@ TEST(MoveInput, MovesThatCannotBeMadeAreAnsweredIllegalMove) {
   }
 }
 
+// xboard's "a2a3" before "edit" in force mode means Black to move; where it
+// is no move the engine can make, it still gives Black the move, silently.
+TEST(MoveInput, A2A3InForceModeThatIsNoMoveGivesBlackTheMove) {
+  struct Idiom {
+    const char* fen;
+    int force;
+    const char* reply;
+    Color toMove;
+  };
+  const Idiom cases[] = {
+      {"rnbqkbnr/pppppppp/8/8/8/P7/1PPPPPPP/RNBQKBNR b KQkq -", 1, "", kBlack},
+      {"4k3/8/8/8/8/8/8/4K3 w - -", 1, "", kBlack},                      // no pawn on a2
+      {"8/8/8/8/8/8/P7/8 w - -", 1, "", kBlack},                         // no kings: not playable
+      {"4k3/8/8/8/8/8/8/4K3 w - -", 0, "Illegal move: a2a3\n", kWhite},  // a game move
+  };
+  for (const Idiom& c : cases) {
+    test::ResetEngineState();
+    ASSERT_TRUE(SetupFromFen(c.fen)) << c.fen;
+    forceMode = c.force;
+    EXPECT_EQ(Parse("a2a3").output, c.reply) << c.fen;
+    EXPECT_EQ(sideToMove, c.toMove) << c.fen;
+    EXPECT_EQ(moveCount, 0) << c.fen;
+  }
+}
+
 TEST(MoveInput, ShortWordsMakeTheFirstMoveTheyArePrefixesOf) {
   struct Short {
     const char* word;

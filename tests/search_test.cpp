@@ -570,15 +570,21 @@ TEST(AlphaBeta, ChecksAreExtendedOnlyAboveThreeSeconds) {
 
 // The horizon marks where the quiescence line begins; the next iteration
 // takes the dot off again (a promotion gets its letter back).
+std::string PathTextOf(const MoveNode* node) {
+  char text[8];
+  PathText(node, text);
+  return text;
+}
+
 TEST(AlphaBeta, QuiescenceLineIsMarkedWithADot) {
   LoadSearchPosition("4k3/8/8/8/8/8/3r4/3Q3K w - - 0 1");
   MoveNode* pv = nullptr;
   AlphaBeta(0, -kInfinity, kInfinity, &pv);
   ASSERT_NE(pv, nullptr);
-  EXPECT_STREQ(pv->text, ". d1xd2");
+  EXPECT_EQ(PathTextOf(pv), ". d1xd2");
   AlphaBeta(1, -kInfinity, kInfinity, &pv);
   ASSERT_NE(pv, nullptr);
-  EXPECT_STREQ(pv->text, " d1xd2 ");
+  EXPECT_EQ(PathTextOf(pv), " d1xd2 ");
   FreePath(pv);
 
   LoadSearchPosition("4k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
@@ -589,11 +595,11 @@ TEST(AlphaBeta, QuiescenceLineIsMarkedWithADot) {
   ASSERT_NE(pv, nullptr);
   std::string dotted = ".";
   dotted += text.substr(0, 6);
-  EXPECT_EQ(std::string(pv->text), dotted);
+  EXPECT_EQ(PathTextOf(pv), dotted);
   AlphaBeta(1, -kInfinity, kInfinity, &pv);
   ASSERT_NE(pv, nullptr);
   EXPECT_TRUE(SameMove(pv->move, promotion));
-  EXPECT_EQ(std::string(pv->text), text);
+  EXPECT_EQ(PathTextOf(pv), text);
   FreePath(pv);
 }
 

@@ -6,7 +6,9 @@
 //   quintar-bench [DEPTH]     every position to DEPTH instead of its own
 //   quintar-bench --perft     leaf nodes per second of two perft counts
 //   quintar-bench --positions one line per position: name, depth, FEN
-//   quintar-bench --tt-study  the same positions under every table scheme
+//   quintar-bench --tt-study  the same positions (or others) under every
+//                             table scheme (tools/bench/ttstudy.h)
+//   quintar-bench --help      the usage, every option of the study too
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -34,7 +36,7 @@ namespace {
 
 using namespace quintar;
 
-constexpr long kBenchKeySeed = 20240601;
+constexpr i64 kBenchKeySeed = 20240601;
 constexpr int kBenchTtBits = 18;
 constexpr int kMaxBenchDepth = 30;
 // Both sides at or below this material: the engine's turn switches to the
@@ -73,13 +75,13 @@ void PrepareSearchState() {
 // Sets the position up the way a game reaches its engine turn: fresh
 // evaluation state, seeded keys, an empty table, the endgame flag by
 // material and the per-move evaluation set-up.
-bool SetupBenchPosition(const BenchPosition& position) {
+bool SetupBenchPosition(const char* fen, i64 seed) {
   ResetEvaluationState();
   SetEndgameFlag(0);
-  SetKeySeed(kBenchKeySeed);
+  SetKeySeed(seed);
   std::string problem;
-  if (!SetupGameFen(position.fen, &problem)) {
-    std::printf("quintar-bench: cannot use FEN (%s): %s\n", problem.c_str(), position.fen);
+  if (!SetupGameFen(fen, &problem)) {
+    std::printf("quintar-bench: cannot use FEN (%s): %s\n", problem.c_str(), fen);
     return false;
   }
   // Clear both levels of the table, so every position starts from nothing.
@@ -107,7 +109,7 @@ int RunSearchBench(int depthOverride) {
     u32 nodes = 0;
     double seconds = 0.0;
     SetOutputEnabled(false);
-    const bool ready = SetupBenchPosition(position);
+    const bool ready = SetupBenchPosition(position.fen, kBenchKeySeed);
     if (ready) {
       const auto start = std::chrono::steady_clock::now();
       RootSearch(static_cast<i8>(depth), &best, &score);
@@ -176,24 +178,56 @@ int ListPositions() {
   return 0;
 }
 
-int Usage() {
+void PrintUsage() {
   std::printf(
-      "usage: quintar-bench [DEPTH | --perft | --positions | --tt-study [DEPTH] [options]]\n");
+      "usage: quintar-bench [DEPTH | --perft | --positions | --tt-study [options] | --help]\n"
+      "  DEPTH         every bench position to DEPTH (1 to %d) instead of its own\n"
+      "  --perft       leaf nodes per second of two perft counts\n"
+      "  --positions   the bench positions, one a line: name, depth, FEN\n"
+      "  --tt-study    the replacement-scheme study, with these options:\n",
+      kMaxBenchDepth);
+  PrintTtStudyUsage();
+}
+
+int Usage() {
+  PrintUsage();
   return 2;
 }
 
-// The table study searches the same positions, set up the same way.
+// The table study searches the same positions (or a file's), set up the
+// same way.
 const char* BenchName(int index) { return kPositions[index].name; }
+const char* BenchFen(int index) { return kPositions[index].fen; }
 int BenchDepth(int index) { return kPositions[index].depth; }
-bool BenchSetup(int index) { return SetupBenchPosition(kPositions[index]); }
+bool BenchSetup(const std::string& fen, i64 seed) { return SetupBenchPosition(fen.c_str(), seed); }
+
+// A position the study may search: one a game can reach, with a move to
+// make. The check leaves the engine's state as a set-up does, which every
+// search of the study replaces with its own.
+bool BenchCheck(const std::string& fen, std::string* problem) {
+  SetOutputEnabled(false);
+  SetKeySeed(kBenchKeySeed);
+  const bool usable = SetupGameFen(fen, problem);
+  SetOutputEnabled(true);
+  return usable;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--tt-study") == 0) {
-    const StudyBench bench{static_cast<int>(std::size(kPositions)), BenchName, BenchDepth,
-                           BenchSetup};
-    return RunTtStudy(argc - 2, argv + 2, bench);
+    const StudyBench bench{static_cast<int>(std::size(kPositions)),
+                           BenchName,
+                           BenchFen,
+                           BenchDepth,
+                           BenchSetup,
+                           BenchCheck,
+                           kBenchKeySeed};
+    return RunTtStudy(argc - 2, argv + 2, argv[0], bench);
+  }
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    PrintUsage();
+    return 0;
   }
   if (argc > 2) return Usage();
   if (argc == 2 && std::strcmp(argv[1], "--perft") == 0) return RunPerftBench();
