@@ -442,18 +442,25 @@ void WatchInputDuringGameSearch() {
 }
 
 // The search of analyze mode: force mode, no time or depth limit but the
-// input, its own thinking output; the engine's move is never played.
+// input, its own thinking output; the engine's move is never played. The
+// game's budget and depth limit come back afterwards, so that a "go" after
+// "exit" plays under the time control and "sd" in force, not for hours.
 void RunAnalysis() {
   analysisPending = 0;
   SetForceMode(1);
+  const i32 gameBudget = moveTimeBudget;
+  const int gameDepth = depthLimit;
   SetMoveTimeBudget(kAnalyzeBudget);
   depthLimit = kMaxDepthLimit;
-  if (RefuseUnplayablePosition()) return;
-  ScalePieceSquareSources();
-  SetSearchPollHook(WatchInputDuringAnalysis);
-  Move best{};
-  SearchRoot(kMaxDepthLimit, &best, &rootScore);
-  SetSearchPollHook(nullptr);
+  if (!RefuseUnplayablePosition()) {
+    ScalePieceSquareSources();
+    SetSearchPollHook(WatchInputDuringAnalysis);
+    Move best{};
+    SearchRoot(kMaxDepthLimit, &best, &rootScore);
+    SetSearchPollHook(nullptr);
+  }
+  SetMoveTimeBudget(gameBudget);
+  depthLimit = gameDepth;
 }
 
 // Before every line: when the engine is to move it plays its turn instead

@@ -288,6 +288,17 @@ TEST(Clients, SetboardDuringAnalysisAnalysesTheNewPosition) {
   EXPECT_EQ(Replies(out, "Error"), std::vector<std::string>{});
 }
 
+// Analysis searches without a limit, but after "exit" the game's time
+// control and depth limit hold again: a "go" then does not think for hours.
+TEST(Clients, AnalysisLeavesTheGamesLimitsAsTheyWere) {
+  test::ResetEngineState();
+  const std::string out = test::RunLoop("new\nsd 3\nst 2\npost\nanalyze\nexit\n");
+  EXPECT_NE(out.find("\n 1 "), std::string::npos) << out;
+  EXPECT_EQ(analyzeMode, 0);
+  EXPECT_EQ(depthLimit, 3);
+  EXPECT_EQ(moveTimeBudget, 2000);
+}
+
 // ping=1: "pong N" comes once every earlier line is done; during the
 // engine's search that is after its move.
 TEST(Clients, PongFollowsTheMoveOfASearchItArrivedDuring) {
