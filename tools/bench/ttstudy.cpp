@@ -411,14 +411,7 @@ struct OrderedPrinter {
       if (sinks.totalsOnStdout && nextRow % perCell == 0) {
         SearchFigures total{};
         for (std::size_t t = nextRow - perCell; t < nextRow; ++t) {
-          const SearchFigures& f = study.tasks[t].figures;
-          total.nodes += f.nodes;
-          total.creditedNodes += f.creditedNodes;
-          total.reads += f.reads;
-          total.hits += f.hits;
-          total.writes += f.writes;
-          total.collisions += f.collisions;
-          total.seconds += f.seconds;
+          AddFigures(&total, study.tasks[t].figures);
         }
         const Task& last = study.tasks[nextRow - 1];
         PrintTotalsRow(study.schemes[last.scheme], study.sizes[last.size], total);
