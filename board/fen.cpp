@@ -172,7 +172,7 @@ bool ReadFen(const std::string& fen, FenPosition* position, std::string* problem
       if (file > 9) return Refuse(problem, "a rank with more than eight squares");
     } else {
       const Piece piece = PieceFromLetter(c);
-      if (piece == kEmpty) return Refuse(problem, std::string("no piece letter: ") + c);
+      if (piece == kEmpty) return Refuse(problem, "no piece letter: " + std::string(1, c));
       if (file > 8 || rank < 1) return Refuse(problem, "a piece beyond the board");
       if (++counts[piece & kWhiteBit] > kMaxPiecesPerColor) {
         return Refuse(problem, "more than 16 pieces of one colour");

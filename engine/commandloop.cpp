@@ -68,7 +68,8 @@ void StartGameIfNone() {
   const Color color = engineColor;
   const int moves = moveCount;
   const int depth = depthLimit;
-  const i32 budget = moveTimeBudget;
+  const int clock = clockTime;
+  const i64 nodes = nodesPerSecond;
   InitializeEngine();
   gameInitialised = 1;
   if (playChosenBeforeGame) {
@@ -78,8 +79,19 @@ void StartGameIfNone() {
     SetEngineColor(kBlack);
   }
   moveCount = moves;
+  // The time control: "st" and "level" hold as the game set them up; the
+  // clock of a "time" and a depth of "sd" are taken as they came, with the
+  // configuration's time use; with neither the default budget holds.
   depthLimit = depth;
-  SetMoveTimeBudget(budget);
+  if (ClockCommandGiven()) {
+    if (fixedMoveTimeMs < 0) {
+      SetClockTime(clock);
+      SetMoveTimeBudget(BudgetFromClock(clockTime));
+    }
+  } else if (depth != kMaxDepthLimit) {
+    SetDepthOnlyBudget();
+  }
+  SetNodesPerSecond(nodes);
 }
 
 void ChoosePlay() {
@@ -430,18 +442,25 @@ void WatchInputDuringGameSearch() {
 }
 
 // The search of analyze mode: force mode, no time or depth limit but the
-// input, its own thinking output; the engine's move is never played.
+// input, its own thinking output; the engine's move is never played. The
+// game's budget and depth limit come back afterwards, so that a "go" after
+// "exit" plays under the time control and "sd" in force, not for hours.
 void RunAnalysis() {
   analysisPending = 0;
   SetForceMode(1);
+  const i32 gameBudget = moveTimeBudget;
+  const int gameDepth = depthLimit;
   SetMoveTimeBudget(kAnalyzeBudget);
   depthLimit = kMaxDepthLimit;
-  if (RefuseUnplayablePosition()) return;
-  ScalePieceSquareSources();
-  SetSearchPollHook(WatchInputDuringAnalysis);
-  Move best{};
-  SearchRoot(kMaxDepthLimit, &best, &rootScore);
-  SetSearchPollHook(nullptr);
+  if (!RefuseUnplayablePosition()) {
+    ScalePieceSquareSources();
+    SetSearchPollHook(WatchInputDuringAnalysis);
+    Move best{};
+    SearchRoot(kMaxDepthLimit, &best, &rootScore);
+    SetSearchPollHook(nullptr);
+  }
+  SetMoveTimeBudget(gameBudget);
+  depthLimit = gameDepth;
 }
 
 // Before every line: when the engine is to move it plays its turn instead

@@ -104,7 +104,15 @@ bool SetBoardFromFen(const char* fen) {
   if (ReadFen(fen, &position, &problem)) problem = UnreachableReason(position);
   else if (problem.empty()) problem = "not a FEN";
   if (!problem.empty()) {
-    Print("tellusererror Illegal position\n");
+    // The FEN goes with the answer: PyChess ends an analysis with an empty
+    // board's setboard and shows every "tellusererror" to the user except
+    // one that names that FEN.
+    std::string text = fen;
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    text = first == std::string::npos ? "" : text.substr(first);
+    text.erase(text.find_last_not_of(" \t\r\n") + 1);
+    if (text.empty()) Print("tellusererror Illegal position\n");
+    else Print("tellusererror Illegal position: %s\n", text.c_str());
     Print("# setboard refused: %s\n", problem.c_str());
     return false;
   }

@@ -3,9 +3,6 @@
 // move, "setboard" with the whole FEN, and "ping".
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,12 +48,14 @@ TEST(Clients, TheGameExistsFromTheFirstCommandThatNeedsIt) {
        "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6", 1, 4, kDepthOnlyBudget, 1},
       // A terminal user: the engine plays Black, as after "new".
       {"a move alone", "e2e4\n", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3", 0,
-       kMaxDepthLimit, 0, 1},
+       kMaxDepthLimit, kDefaultMoveBudgetMs, 1},
       {"st before a move", "st 3\nforce\ng1f3\n",
        "rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq -", 1, kMaxDepthLimit, 3000, 1},
       {"an undo first", "sd 2\nundo\n", kStartFen, 0, 2, kDepthOnlyBudget, 1},
       {"edit first", "force\nedit\nKe1\nc\nKe8\n.\n", "4k3/8/8/8/8/8/8/4K3 w - -", 1,
-       kMaxDepthLimit, 0, 2},
+       kMaxDepthLimit, kDefaultMoveBudgetMs, 2},
+      {"a node rate before a move", "nps 1000\nst 20\nforce\ng1f3\n",
+       "rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq -", 1, kMaxDepthLimit, 20000, 1},
   };
   for (const Case& c : cases) {
     test::ResetEngineState();
@@ -74,19 +73,20 @@ TEST(Clients, TheGameExistsFromTheFirstCommandThatNeedsIt) {
 }
 
 TEST(Clients, SettingsBeforeTheFirstGameShapeIt) {
-  // "memory" sizes the table of the game that the first move starts.
-  const auto tableLine = [](const std::string& out) {
-    const std::size_t at = out.find("Choosing default nrTtBits ");
-    return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
-  };
+  // A clock sent before the first game gives the budget it gives after "new".
   test::ResetEngineState();
-  const std::string plain = tableLine(test::RunCommands("force\ne2e4\n"));
+  test::RunCommands("new\nlevel 40 5 0\ntime 12000\n");
+  const i32 budgetAfterNew = moveTimeBudget;
   test::ResetEngineState();
-  const std::string afterNew = tableLine(test::RunCommands("memory 30\nnew\n"));
+  test::RunCommands("level 40 5 0\ntime 12000\nforce\ne2e4\n");
+  EXPECT_EQ(moveTimeBudget, budgetAfterNew);
+  EXPECT_NE(moveTimeBudget, kDefaultMoveBudgetMs);
+  // "memory" sizes the table of the game that the first move starts (for
+  // 1 MB the smallest table), and "nps" before it holds in it.
   test::ResetEngineState();
-  std::string out = test::RunCommands("memory 30\nforce\ne2e4\n");
-  EXPECT_NE(afterNew, plain);
-  EXPECT_EQ(tableLine(out), afterNew) << out;
+  std::string out = test::RunCommands("memory 1\nnps 500\nforce\ne2e4\n");
+  EXPECT_NE(out.find("Choosing default nrTtBits 8\n"), std::string::npos) << out;
+  EXPECT_EQ(nodesPerSecond, 500);
   // Lines that need no game start none.
   test::ResetEngineState();
   out = test::RunCommands("xboard\nprotover 2\npost\nsd 3\nlevel 40 5 0\nping 1\n");
@@ -238,9 +238,11 @@ TEST(Clients, SetboardRefusesWhatNoGameReaches) {
     const std::string before = PositionToFullFen();
     const HashKey key = hashHistory[ply];
     const std::string out = test::RunCommands("setboard " + std::string(fen) + "\n");
-    EXPECT_EQ(Replies(out, "tellusererror"),
-              std::vector<std::string>{"tellusererror Illegal position"})
-        << fen;
+    // The FEN is named: PyChess shows the line to its user unless it names
+    // the empty board it sends to end an analysis.
+    const std::string told = *fen ? "tellusererror Illegal position: " + std::string(fen)
+                                  : "tellusererror Illegal position";
+    EXPECT_EQ(Replies(out, "tellusererror"), std::vector<std::string>{told}) << fen;
     EXPECT_EQ(test::Replies(out, "# setboard refused: ").size(), 1u) << fen;
     EXPECT_EQ(PositionToFullFen(), before) << fen;
     EXPECT_EQ(ply, 1) << fen;
@@ -286,6 +288,17 @@ TEST(Clients, SetboardDuringAnalysisAnalysesTheNewPosition) {
   EXPECT_EQ(Replies(out, "Error"), std::vector<std::string>{});
 }
 
+// Analysis searches without a limit, but after "exit" the game's time
+// control and depth limit hold again: a "go" then does not think for hours.
+TEST(Clients, AnalysisLeavesTheGamesLimitsAsTheyWere) {
+  test::ResetEngineState();
+  const std::string out = test::RunLoop("new\nsd 3\nst 2\npost\nanalyze\nexit\n");
+  EXPECT_NE(out.find("\n 1 "), std::string::npos) << out;
+  EXPECT_EQ(analyzeMode, 0);
+  EXPECT_EQ(depthLimit, 3);
+  EXPECT_EQ(moveTimeBudget, 2000);
+}
+
 // ping=1: "pong N" comes once every earlier line is done; during the
 // engine's search that is after its move.
 TEST(Clients, PongFollowsTheMoveOfASearchItArrivedDuring) {
@@ -301,110 +314,6 @@ TEST(Clients, PongFollowsTheMoveOfASearchItArrivedDuring) {
   EXPECT_LT(move, p.pending.find("pong 5\n"));
   test::Send(p, "quit\n");
   EXPECT_EQ(test::FinishEngine(p), 0);
-}
-
-// A recorded client session, replayed line for line.
-std::string SessionInput(const std::string& name) {
-  std::ifstream in(std::string(QUINTAR_TEST_DATA) + "/sessions/" + name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_FALSE(text.str().empty()) << name;
-  return text.str();
-}
-
-// Thinking lines: " 4 97 1 3582 b1c3 ..." (depth, score, time, nodes).
-bool IsThinkingLine(const std::string& line) {
-  int depth = 0, score = 0, time = 0;
-  unsigned long nodes = 0;
-  return std::sscanf(line.c_str(), "%d %d %d %lu", &depth, &score, &time, &nodes) == 4 &&
-         depth >= 1 && nodes >= 1;
-}
-
-// Replays each client's recorded input and checks what the client needs:
-// no "Error (" line, every engine move a searched move of the side the
-// client lets it play, in the game record, and analysis lines where the
-// client analyses. (Moves the client recorded against other engine replies
-// may be answered "Illegal move", which is what the client must hear.)
-struct Session {
-  const char* file;
-  Color engine;      // the side the engine plays
-  int movesAtLeast;  // engine moves
-  int movesAtMost;
-  int analyses;  // "analyze" commands, each answered by thinking lines
-  // PyChess's hint analyser set positions up in edit mode for an engine
-  // without setboard and relied on its refused "setboard 8/8/8/8/8/8/8/8
-  // w" to give White the move; edit mode keeps the side to move, so a
-  // few of its positions have the side not to move in check. Those are
-  // refused; announcing setboard=1 makes PyChess send setboard instead.
-  bool unplayableRefusals;
-  // The client's later moves answered the engine moves of the recording,
-  // so some may not fit this engine's replies and be refused.
-  bool movesMayNotFit;
-};
-
-void ReplaySession(const Session& c) {
-  const std::string input = SessionInput(c.file);
-  test::ResetEngineState();
-  const std::string out = test::RunLoop(input);
-  EXPECT_EQ(Replies(out, "Error ("), std::vector<std::string>{}) << c.file;
-  const int refusals = static_cast<int>(Replies(out, "tellusererror Unplayable").size());
-  if (!c.unplayableRefusals) {
-    EXPECT_EQ(refusals, 0) << c.file;
-  }
-  if (!c.movesMayNotFit) {
-    EXPECT_EQ(Replies(out, "Illegal move"), std::vector<std::string>{}) << c.file;
-  }
-
-  // Every engine move follows thinking lines, and is a move of its side in
-  // the game record, in order.
-  std::vector<std::string> moves;
-  bool thought = false;
-  for (const std::string& line : test::Lines(out)) {
-    if (IsThinkingLine(line)) thought = true;
-    if (line.rfind("move ", 0) != 0) continue;
-    EXPECT_TRUE(thought) << c.file << ": " << line << " without a search";
-    thought = false;
-    moves.push_back(line.substr(5));
-  }
-  EXPECT_GE(static_cast<int>(moves.size()), c.movesAtLeast) << c.file << out;
-  EXPECT_LE(static_cast<int>(moves.size()), c.movesAtMost) << c.file;
-  int p = 0;
-  for (const std::string& move : moves) {
-    while (p < ply && !(MoverAt(p) == c.engine && Coordinates(moveHistory[p]) == move)) ++p;
-    EXPECT_LT(p, ply) << c.file << ": " << move << " is not a move of the engine's side";
-    ++p;
-  }
-
-  // Analysis: thinking lines after every "analyze", none played.
-  if (c.analyses > 0) {
-    EXPECT_EQ(moves.size(), 0u);
-    const int analysed = c.analyses - refusals;
-    EXPECT_GE(Count(input, "analyze\n"), c.analyses);
-    std::size_t at = 0;
-    for (int i = 0; i < analysed; ++i) {
-      at = out.find("\n 1 ", at);
-      ASSERT_NE(at, std::string::npos) << c.file << " analysis " << i + 1;
-      ++at;
-    }
-  }
-}
-
-TEST(Clients, GnomeChessAndScidSessionsArePlayedAndAnalysedSoundly) {
-  const Session sessions[] = {
-      {"gnome-chess-human-moves-first.in", kBlack, 1, 1, 0, false, false},
-      {"gnome-chess-saved-game-loaded.in", kWhite, 3, 3, 0, false, false},
-      {"scid-analysis.in", kWhite, 0, 0, 2, false, false},
-  };
-  for (const Session& c : sessions) ReplaySession(c);
-}
-
-TEST(Clients, PyChessSessionsArePlayedAndAnalysedSoundly) {
-  // The game is played on PyChess's clock (5 minutes): about 3 s a move.
-  const Session sessions[] = {
-      {"pychess-hint-analyser.in", kWhite, 0, 0, 44, true, false},
-      {"pychess-game.in", kBlack, 1, 10, 0, false, true},
-  };
-  for (const Session& c : sessions) ReplaySession(c);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // ("nps"), and the memory the engine may use ("memory").
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <algorithm>
 
 #include <chrono>
 #include <cstdio>
@@ -198,6 +197,12 @@ TEST(Limits, EveryClockCommandGivesItsBudget) {
       {"st 0.5\nnew\nsd 3\n", 500, 3},
       {"level 40 5 0\ntime 1000\nnew\n", 3000, 96},
       {"level 40 5 0\nst 1\nlevel 40 1 0\nnew\n", 600, 96},
+      // No "new" (GNOME Chess, Scid): the game that the first move starts
+      // has the same budgets.
+      {"force\ne2e4\n", kDefaultMoveBudgetMs, 96},
+      {"random\nsd 4\nforce\ne2e4\n", kDepthOnlyBudget, 4},
+      {"st 2\nforce\ne2e4\n", 2000, 96},
+      {"level 40 5 0\ntime 30000\nforce\ne2e4\n", 3000, 96},
   };
   for (const Case& c : cases) {
     test::ResetEngineState();
@@ -319,29 +324,37 @@ TEST(Limits, ANodeBudgetEndsTheSearchWhereItIsSpent) {
   }
 }
 
-// The resident memory of a process in bytes, from /proc.
-i64 ResidentBytesOf(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string word;
-  while (status >> word) {
-    if (word == "VmRSS:") {
-      i64 kilobytes = 0;
-      status >> kilobytes;
-      return kilobytes * 1024;
+// The resident memory of a process in bytes apart from its table of
+// `tableBytes`, from /proc/PID/smaps. A table in a mapping of its own (as
+// large as the table, or up to a huge page more for the alignment) is left
+// out with whatever of it is resident; without such a mapping the table is
+// taken to lie in the heap, wholly resident.
+i64 ResidentBytesBesideTable(pid_t pid, i64 tableBytes) {
+  std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+  std::string line;
+  i64 total = 0, table = -1, mappingBytes = 0;
+  while (std::getline(smaps, line)) {
+    unsigned long long start = 0, end = 0, kilobytes = 0;
+    if (std::sscanf(line.c_str(), "%llx-%llx ", &start, &end) == 2) {
+      mappingBytes = static_cast<i64>(end - start);
+    } else if (std::sscanf(line.c_str(), "Rss: %llu kB", &kilobytes) == 1) {
+      total += static_cast<i64>(kilobytes) * 1024;
+      if (table < 0 && mappingBytes >= tableBytes &&
+          mappingBytes <= tableBytes + (i64{2} << 20) + 4096) {
+        table = static_cast<i64>(kilobytes) * 1024;
+      }
     }
   }
-  return -1;
+  return total - (table >= 0 ? table : tableBytes);
 }
 
+// The engine's own memory and the whole table must fit: the table's pages
+// may become resident only as the search touches them.
 TEST(Limits, MemoryKeepsTheEngineWithinTheLimitWithTheLargestTable) {
   for (const int megabytes : {1, 12, 30, 68, 132}) {
     test::EngineProcess p = test::StartEngine(QUINTAR_BINARY, test::MakeTempDir());
     test::Send(p, "xboard\nmemory " + std::to_string(megabytes) + "\nnew\nping 1\n");
     ASSERT_TRUE(test::ReadUntil(p, "pong 1\n")) << megabytes;
-    const i64 resident = ResidentBytesOf(p.pid);
-    test::Send(p, "quit\n");
-    EXPECT_EQ(test::FinishEngine(p), 0);
-
     unsigned long entries = 0, bytes = 0;
     const std::size_t at = p.transcript.find("Initializing transposition table (");
     ASSERT_NE(at, std::string::npos) << p.transcript;
@@ -349,18 +362,20 @@ TEST(Limits, MemoryKeepsTheEngineWithinTheLimitWithTheLargestTable) {
                           "Initializing transposition table (%lu entries * 20) --> %lu bytes",
                           &entries, &bytes),
               2);
+    const i64 own = ResidentBytesBesideTable(p.pid, static_cast<i64>(bytes));
+    test::Send(p, "quit\n");
+    EXPECT_EQ(test::FinishEngine(p), 0);
+
     const i64 limit = megabytes * kMegabyte;
+    const i64 table = static_cast<i64>(bytes);
     if (entries == (1UL << kSmallestMemoryTtBits)) {
-      // The smallest table: nothing larger would have fitted.
-      EXPECT_GT(resident + static_cast<i64>(bytes), limit - kSearchReserveBytes) << megabytes;
+      // The smallest table: no larger one would have fitted.
+      EXPECT_GT(own + 2 * table + kSearchReserveBytes, limit) << megabytes;
       continue;
     }
-    EXPECT_LE(resident, limit) << megabytes << " MB: " << bytes << " bytes of table";
+    EXPECT_LE(own + table, limit) << megabytes << " MB: " << bytes << " bytes of table";
     // A table twice the size would not have fitted (beside the reserve).
-    // The table's pages become resident only as searches touch them, so of
-    // what is resident at least all but the table is the engine's own.
-    const i64 own = std::max<i64>(0, resident - static_cast<i64>(bytes));
-    EXPECT_GT(own + 2 * static_cast<i64>(bytes) + kSearchReserveBytes + kMegabyte, limit)
+    EXPECT_GT(own + 2 * table + kSearchReserveBytes + kMegabyte, limit)
         << megabytes << " MB: " << bytes << " bytes of table";
   }
 }

@@ -2,7 +2,7 @@
 # and position has its row, and two runs (one process at a time, and three
 # side by side) give the same figures, in the CSV and in the summary, all
 # but the seconds. Arguments the study cannot use are refused before
-# anything is searched. What the figures are is the study's result, not
+# anything is searched, and --help names every option. What the figures are is the study's result, not
 # checked here.
 #   cmake -DBENCH=<quintar-bench> -DWORK=<scratch dir> [-DQUICK="--quick --depth 4"]
 #         -P run_tt_study.cmake
@@ -114,6 +114,17 @@ foreach(args "--tt-study;0" "--tt-study;--jobs;0" "--tt-study;--speed" "--tt-stu
   execute_process(COMMAND "${BENCH}" ${args} OUTPUT_VARIABLE output RESULT_VARIABLE status)
   if(NOT status EQUAL 2 OR output MATCHES "policy +levels")
     message(FATAL_ERROR "quintar-bench ${args} was not refused:\n${output}")
+  endif()
+endforeach()
+
+# --help names every option, the bench's own and the study's.
+execute_process(COMMAND "${BENCH}" --help OUTPUT_VARIABLE output RESULT_VARIABLE status)
+foreach(option DEPTH --perft --positions --tt-study --quick "--positions FILE" "--depth N"
+               "--schemes LIST" "--sizes LIST" --all-sizes "--seed N" "--jobs N" "--csv FILE"
+               --time-to-depth --list "--chunk N" --rows "--range A-B" "--merge FILE..." --help)
+  string(FIND "${output}" "  ${option} " found)
+  if(NOT status EQUAL 0 OR found LESS 0)
+    message(FATAL_ERROR "quintar-bench --help does not name ${option}:\n${output}")
   endif()
 endforeach()
 

@@ -5,7 +5,8 @@
 #              the CSV of a run that was never interrupted
 #   merge      the jobs of --list, run one after the other, and --merge of
 #              their output give the CSV and summary of a single run; the
-#              plots of it are drawn (when gnuplot is installed)
+#              plots of it are drawn (when gnuplot is installed); the
+#              deepest searches of --time-to-depth are the study's own
 #   parallel   the same jobs through GNU parallel on this machine (skipped,
 #              status 77, when parallel is not installed)
 # Figures are compared without the seconds. The work directory is kept when
@@ -140,6 +141,17 @@ merge | parallel)
   diff <(stable "$work/single.out" | sed -n '/^nodes relative/,$p' | grep -v searches) \
        <(stable "$work/merged.out" | sed -n '/^nodes relative/,$p') > "$work/summary.diff" ||
     fail "the merged summary differs from the single run's (see summary.diff)"
+  # --time-to-depth searches every depth up to the study's; its deepest
+  # rows are the study's own searches, and its table has a line per depth.
+  "$bench" "${study[@]}" --schemes Old:1,Big1:2 --sizes 8 --time-to-depth --rows --jobs 2 \
+    > "$work/ttd.csv" || fail "the time-to-depth run failed: $(cat "$work/ttd.csv")"
+  [ "$(grep -c ',WAC\.' "$work/ttd.csv")" -eq $((2 * 8 * depth)) ] || fail "$(cat "$work/ttd.csv")"
+  diff <(grep -E '^(Old,1|Big1,2),256,' "$work/single.csv" | sed 's/,[^,]*$//') \
+       <(grep -E "^[^,]*,[^,]*,[^,]*,[^,]*,$depth," "$work/ttd.csv" | sed 's/,[^,]*$//') \
+       > "$work/ttd.diff" || fail "the deepest time-to-depth rows are not the study's (ttd.diff)"
+  "$bench" --tt-study --merge "$work/ttd.csv" --time-to-depth > "$work/ttd.out" ||
+    fail "$(cat "$work/ttd.out")"
+  [ "$(grep -cE '^ +[1-9] +8 ' "$work/ttd.out")" -eq "$depth" ] || fail "$(cat "$work/ttd.out")"
   # With a part missing the summary leaves the incomplete positions out.
   "$bench" --tt-study --merge "${parts[@]:1}" > "$work/partial.out" || fail "$(cat "$work/partial.out")"
   grep -q 'lacks rows' "$work/partial.out" || fail "no position was said to be incomplete"

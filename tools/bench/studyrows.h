@@ -47,6 +47,17 @@ struct SearchFigures {
   double seconds;
 };
 
+// Adds the figures of one search to a sum of searches.
+inline void AddFigures(SearchFigures* total, const SearchFigures& f) {
+  total->nodes += f.nodes;
+  total->creditedNodes += f.creditedNodes;
+  total->reads += f.reads;
+  total->hits += f.hits;
+  total->writes += f.writes;
+  total->collisions += f.collisions;
+  total->seconds += f.seconds;
+}
+
 // One search of the study: the scheme, the table size, the key seed, the
 // depth, the position (its place in the study's list, its name and FEN) and
 // the figures.

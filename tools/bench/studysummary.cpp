@@ -130,14 +130,7 @@ void WriteSummaryLines(const StudyGrid& grid, const std::vector<double>& relativ
 SearchFigures CellTotal(const StudyGrid& grid, int s, int z) {
   SearchFigures total{};
   for (int p = 0; p < grid.positions; ++p) {
-    const SearchFigures& f = grid.At(s, z, p);
-    total.nodes += f.nodes;
-    total.creditedNodes += f.creditedNodes;
-    total.reads += f.reads;
-    total.hits += f.hits;
-    total.writes += f.writes;
-    total.collisions += f.collisions;
-    total.seconds += f.seconds;
+    AddFigures(&total, grid.At(s, z, p));
   }
   return total;
 }

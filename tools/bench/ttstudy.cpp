@@ -400,7 +400,6 @@ struct Progress {
 // and the totals row of every scheme and size whose searches are all in.
 struct OrderedPrinter {
   std::size_t nextRow = 0;
-  std::size_t nextCell = 0;
 
   void Advance(const Study& study, const RowSinks& sinks) {
     const std::size_t perCell = study.tasks.size() / (study.schemes.size() * study.sizes.size());
@@ -409,23 +408,13 @@ struct OrderedPrinter {
         std::printf("%s\n", FormatRow(RowOf(study, study.tasks[nextRow])).c_str());
       }
       ++nextRow;
-      if (nextRow % perCell == 0) {
-        const Task& last = study.tasks[nextRow - 1];
-        if (sinks.totalsOnStdout) {
-          SearchFigures total{};
-          for (std::size_t t = nextRow - perCell; t < nextRow; ++t) {
-            const SearchFigures& f = study.tasks[t].figures;
-            total.nodes += f.nodes;
-            total.creditedNodes += f.creditedNodes;
-            total.reads += f.reads;
-            total.hits += f.hits;
-            total.writes += f.writes;
-            total.collisions += f.collisions;
-            total.seconds += f.seconds;
-          }
-          PrintTotalsRow(study.schemes[last.scheme], study.sizes[last.size], total);
+      if (sinks.totalsOnStdout && nextRow % perCell == 0) {
+        SearchFigures total{};
+        for (std::size_t t = nextRow - perCell; t < nextRow; ++t) {
+          AddFigures(&total, study.tasks[t].figures);
         }
-        ++nextCell;
+        const Task& last = study.tasks[nextRow - 1];
+        PrintTotalsRow(study.schemes[last.scheme], study.sizes[last.size], total);
       }
     }
   }
@@ -956,11 +945,18 @@ void PrintTtStudyUsage() {
       "  --chunk N           positions per listed job (default %d)\n"
       "  --rows              CSV rows only on standard output (what listed jobs do)\n"
       "  --range A-B         only the positions A to B of the list (from 1)\n"
-      "  --merge FILE...     the summary of the rows in the files (with --csv: one file)\n",
+      "  --merge FILE...     the summary of the rows in the files (with --csv: one file)\n"
+      "  --help              this list\n",
       kDefaultChunk);
 }
 
 int RunTtStudy(int argc, char** argv, const char* program, const StudyBench& bench) {
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      PrintTtStudyUsage();
+      return 0;
+    }
+  }
   StudyOptions o;
   if (!ParseOptions(argc, argv, &o)) return Usage();
   const u64 bootstrapSeed = static_cast<u64>(o.seed >= 0 ? o.seed : bench.defaultSeed);
