@@ -278,12 +278,13 @@ TEST(Protocol, A2A3AsTheFirstMoveIsAnswered) {
 
 TEST(Protocol, ExitEndsAnalyzeMode) {
   ResetEngineState();
-  // The end of the input ends the analysis.
+  // The end of the input ends the analysis; the game's limits (here the
+  // new game's default budget) come back when it ends.
   const std::string out = Commands("new\nanalyze\n");
   EXPECT_EQ(analyzeMode, 1);
   EXPECT_EQ(forceMode, 1);
   EXPECT_EQ(depthLimit, 96);
-  EXPECT_EQ(moveTimeBudget, 10000000);
+  EXPECT_EQ(moveTimeBudget, kDefaultMoveBudgetMs);
   EXPECT_NE(out.find(" 1 "), std::string::npos) << out;
   Commands("exit\n");
   EXPECT_EQ(analyzeMode, 0);
