@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -63,6 +64,14 @@ inline void Send(EngineProcess& p, const std::string& text) {
   }
 }
 
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds since `start`, for the loose guards of the tests.
+inline int MillisecondsSince(Clock::time_point start) {
+  return static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
 // Reads until the output read so far ends with `marker` somewhere (true),
 // or until end of output or the time limit in milliseconds (false). The
 // limit only guards against a hanging engine; no result depends on it.
@@ -70,6 +79,25 @@ inline bool ReadUntil(EngineProcess& p, const std::string& marker, int limitMs =
   while (p.pending.find(marker) == std::string::npos) {
     pollfd fd{p.fromEngine, POLLIN, 0};
     if (poll(&fd, 1, limitMs) <= 0) return false;
+    char buffer[4096];
+    const ssize_t n = read(p.fromEngine, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    p.pending.append(buffer, static_cast<std::size_t>(n));
+    p.transcript.append(buffer, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Reads until `marker` has come (true), or until the end of output or
+// `limitMs` milliseconds in all have passed (false), however much else the
+// engine writes meanwhile.
+inline bool ReadUntilWithin(EngineProcess& p, const std::string& marker, int limitMs) {
+  const Clock::time_point start = Clock::now();
+  while (p.pending.find(marker) == std::string::npos) {
+    const int left = limitMs - MillisecondsSince(start);
+    if (left <= 0) return false;
+    pollfd fd{p.fromEngine, POLLIN, 0};
+    if (poll(&fd, 1, left) <= 0) return false;
     char buffer[4096];
     const ssize_t n = read(p.fromEngine, buffer, sizeof buffer);
     if (n <= 0) return false;

@@ -20,12 +20,8 @@
 namespace quintar {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-int MillisecondsSince(Clock::time_point start) {
-  return static_cast<int>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-}
+using test::Clock;
+using test::MillisecondsSince;
 
 // The engine binary in a fresh working directory, in xboard mode.
 test::EngineProcess StartXboardEngine() {

@@ -23,12 +23,8 @@
 namespace quintar {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-int MillisecondsSince(Clock::time_point start) {
-  return static_cast<int>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-}
+using test::Clock;
+using test::MillisecondsSince;
 
 // One thinking line: depth, score, centiseconds, nodes.
 struct Thinking {

@@ -230,12 +230,8 @@ TEST(Robustness, ThePerftToolRefusesPositionsNoGameCanReach) {
   EXPECT_EQ(ep.output, "31\n");
 }
 
-using Clock = std::chrono::steady_clock;
-
-int MillisecondsSince(Clock::time_point start) {
-  return static_cast<int>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-}
+using test::Clock;
+using test::MillisecondsSince;
 
 // A bound far below every budget these searches have: only a guard that
 // tells "stopped at once" from "searched on for its whole budget".
@@ -251,23 +247,7 @@ test::EngineProcess StartThinking(const std::string& start, bool xboard = true) 
   return p;
 }
 
-// Reads until `marker` has arrived (true) or `limitMs` have passed in all
-// (false), however much else the engine writes meanwhile.
-bool ReadUntilWithin(test::EngineProcess& p, const std::string& marker, int limitMs) {
-  const Clock::time_point start = Clock::now();
-  while (p.pending.find(marker) == std::string::npos) {
-    const int left = limitMs - MillisecondsSince(start);
-    if (left <= 0) return false;
-    pollfd fd{p.fromEngine, POLLIN, 0};
-    if (poll(&fd, 1, left) <= 0) return false;
-    char buffer[4096];
-    const ssize_t n = read(p.fromEngine, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    p.pending.append(buffer, static_cast<std::size_t>(n));
-    p.transcript.append(buffer, static_cast<std::size_t>(n));
-  }
-  return true;
-}
+using test::ReadUntilWithin;
 
 // The exit status once the engine has ended by itself within the limit;
 // otherwise the engine is killed and -1 comes back.
