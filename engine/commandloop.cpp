@@ -272,22 +272,28 @@ bool IsStatusRequest(const char* line) { return LineIs(line, "."); }
 
 bool IsNotIdleLine(const char* line) { return !IsIdleLine(line); }
 
+// The first line that `ends` picks among those waiting unexamined, then
+// among those that have arrived meanwhile (lines `forget` picks are dropped
+// as they arrive); nullptr when there is none.
+const char* FindEndingLine(LineTest ends, LineTest forget) {
+  for (int look = 0; look < 2; ++look) {
+    while (const char* line = NextUnexaminedLine()) {
+      if (ends(line)) return line;
+    }
+    if (look == 0) ReadArrivedLines(ends, forget);
+  }
+  return nullptr;
+}
+
 // During analysis any line but "." and blank ones ends the search, and so
 // does the end of the input. Status requests that arrive meanwhile are
 // forgotten (they would do nothing when their turn came), so that a GUI
 // that asks for them all through a long analysis never fills the queue.
 void WatchInputDuringAnalysis() {
   if (searchStop) return;
-  for (int look = 0; look < 2; ++look) {
-    while (const char* line = NextUnexaminedLine()) {
-      if (!IsIdleLine(line)) {
-        RequestSearchStop();
-        return;
-      }
-    }
-    if (look == 0) ReadArrivedLines(IsNotIdleLine, IsStatusRequest);
+  if (FindEndingLine(IsNotIdleLine, IsStatusRequest) != nullptr || InputEnded()) {
+    RequestSearchStop();
   }
-  if (InputEnded()) RequestSearchStop();
 }
 
 // Carries out the line in inputLine (steps after the read).
@@ -423,20 +429,10 @@ bool EndsGameSearch(const char* line) { return IsMoveNowLine(line) || AbandonsGa
 // the input ends (the GUI has gone), the best move found so far is played.
 void WatchInputDuringGameSearch() {
   if (searchStop || !InputIsLive()) return;
-  // The lines already waiting, then those that have arrived.
-  for (int look = 0; look < 2; ++look) {
-    while (const char* line = NextUnexaminedLine()) {
-      if (IsMoveNowLine(line)) {
-        RequestSearchStop();
-        return;
-      }
-      if (AbandonsGameSearch(line)) {
-        RequestSearchStop();
-        searchAbandoned = 1;
-        return;
-      }
-    }
-    if (look == 0) ReadArrivedLines(EndsGameSearch, nullptr);
+  if (const char* line = FindEndingLine(EndsGameSearch, nullptr)) {
+    RequestSearchStop();
+    if (AbandonsGameSearch(line)) searchAbandoned = 1;
+    return;
   }
   if (InputEnded()) RequestSearchStop();
 }
