@@ -105,8 +105,9 @@ bool TakeBlackToMoveIdiom(const char* word) {
 // Makes the first legal move, in generation order, whose text (leading
 // blanks skipped) begins with the rewritten word; otherwise changes nothing
 // and answers "Illegal move: X" for a word in coordinate notation, the
-// ambiguous-move error for any other (xboard's "a2a3" idiom aside). A move that would not fit on
-// the game's stacks is refused. `word` must have room for eight characters.
+// ambiguous-move error for any other (xboard's "a2a3" idiom aside). A move
+// that would not fit on the game's stacks is refused. `word` must have room
+// for eight characters.
 void ParseInputMove(char* word) {
   if (word[0] == '\0') {
     if (newGameFlag) {
