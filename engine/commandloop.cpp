@@ -34,7 +34,6 @@ int searchAbandoned = 0;
 
 namespace {
 
-constexpr i32 kAnalyzeBudget = 10000000;
 // Scores at or below this make the engine accept a draw offer.
 constexpr int kAcceptDrawScore = -300;
 // Characters that never occur in a move in coordinate notation.
@@ -446,7 +445,7 @@ void RunAnalysis() {
   SetForceMode(1);
   const i32 gameBudget = moveTimeBudget;
   const int gameDepth = depthLimit;
-  SetMoveTimeBudget(kAnalyzeBudget);
+  SetMoveTimeBudget(kAnalysisBudgetMs);
   depthLimit = kMaxDepthLimit;
   if (!RefuseUnplayablePosition()) {
     ScalePieceSquareSources();
@@ -492,6 +491,7 @@ void ResetCommandLoopState() {
   playChosenBeforeGame = 0;
   inputStream = stdin;
   ResetInput();
+  SetLongLines(false);
 }
 
 }  // namespace quintar

@@ -97,13 +97,25 @@ void EditPosition() {
 // (clocks included) on a board set up as edit mode sets it up; the side to
 // move, force mode and the engine's colour are the FEN's and the commands'
 // as they were. A FEN that cannot be read or that no game can reach changes
-// nothing: a GUI's "tellusererror" line, and the reason as a comment.
-bool SetBoardFromFen(const char* fen) {
+// nothing.
+bool SetUpFenPosition(const char* fen, std::string* problem) {
   FenPosition position;
+  problem->clear();
+  if (ReadFen(fen, &position, problem)) *problem = UnreachableReason(position);
+  else if (problem->empty()) *problem = "not a FEN";
+  if (!problem->empty()) return false;
+  ResetBoardForSetUp();
+  BuildCodeTables();
+  PlaceFenPosition(position);
+  ScalePieceSquareSources(position.count);
+  return true;
+}
+
+// A refused FEN gets a GUI's "tellusererror" line, and the reason as a
+// comment.
+bool SetBoardFromFen(const char* fen) {
   std::string problem;
-  if (ReadFen(fen, &position, &problem)) problem = UnreachableReason(position);
-  else if (problem.empty()) problem = "not a FEN";
-  if (!problem.empty()) {
+  if (!SetUpFenPosition(fen, &problem)) {
     // The FEN goes with the answer: PyChess ends an analysis with an empty
     // board's setboard and shows every "tellusererror" to the user except
     // one that names that FEN.
@@ -116,10 +128,6 @@ bool SetBoardFromFen(const char* fen) {
     Print("# setboard refused: %s\n", problem.c_str());
     return false;
   }
-  ResetBoardForSetUp();
-  BuildCodeTables();
-  PlaceFenPosition(position);
-  ScalePieceSquareSources(position.count);
   return true;
 }
 

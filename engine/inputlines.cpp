@@ -16,10 +16,14 @@ std::FILE* inputStream = stdin;
 
 namespace {
 
-constexpr int kMaxLineLength = kLineSize - 1;
-constexpr int kRawSize = 4096;
+// The longest line kept whole (kLineSize - 1, or in long-line mode
+// kLongLineSize - 1), and the room one more line may take in the store.
+int maxLineLength = kLineSize - 1;
+int LineRoom() { return maxLineLength + 1; }
+// Raw bytes: more than the longest line, so that its newline is seen.
+constexpr int kRawSize = kLongLineSize + 4096;
 // Room of the reserve for the lines kept beyond the limits.
-constexpr int kReservedBytes = kReservedLines * kLineSize;
+constexpr int kReservedBytes = kReservedLines * kLongLineSize;
 constexpr int kLineRoom = kMaxWaitingLines + kReservedLines;
 constexpr int kTextRoom = kMaxWaitingText + kReservedBytes;
 
@@ -47,7 +51,7 @@ int lineEnd = 0;
 int examinedCount = 0;
 
 // The line just cut from the raw bytes, before it is queued.
-char cut[kLineSize];
+char cut[kLongLineSize];
 bool cutHasNul = false;
 
 // The stream the buffers were filled from; another one starts afresh.
@@ -128,8 +132,8 @@ bool CutLine() {
       continue;
     }
     const int length = newline ? static_cast<int>(newline - raw) : rawLength;
-    if (length >= kMaxLineLength) {
-      StoreCut(raw, kMaxLineLength, false);
+    if (length >= maxLineLength) {
+      StoreCut(raw, maxLineLength, false);
       if (newline) {
         DropRawBytes(length + 1);
       } else {
@@ -183,7 +187,7 @@ bool ReadMore(bool wait) {
 
 // Cuts the raw bytes into lines while the queue has room for them.
 void CutLines() {
-  while (MakeRoom(kLineSize, kMaxWaitingLines, kMaxWaitingText) && CutLine()) QueueCutLine();
+  while (MakeRoom(LineRoom(), kMaxWaitingLines, kMaxWaitingText) && CutLine()) QueueCutLine();
 }
 
 // Cuts the raw bytes into lines for the watch of a search: a line that ends
@@ -193,14 +197,14 @@ void CutLines() {
 // the search is waiting, or the reserve is full.
 bool CutWatchedLines(LineTest endsSearch, LineTest asksNothing) {
   for (;;) {
-    if (!MakeRoom(kLineSize, kLineRoom, kTextRoom)) return true;
+    if (!MakeRoom(LineRoom(), kLineRoom, kTextRoom)) return true;
     if (!CutLine()) return false;
     if (!cutHasNul && endsSearch(cut)) {
       QueueCutLine();
       return true;
     }
     if (!cutHasNul && asksNothing != nullptr && asksNothing(cut)) continue;
-    if (MakeRoom(kLineSize, kMaxWaitingLines, kMaxWaitingText)) {
+    if (MakeRoom(LineRoom(), kMaxWaitingLines, kMaxWaitingText)) {
       QueueCutLine();
     } else {
       // No text of the line is repeated: a GUI reads words such as "time"
@@ -234,6 +238,18 @@ bool ReadInputLine(char* buffer) {
   }
 }
 
+void SetLongLines(bool on) { maxLineLength = (on ? kLongLineSize : kLineSize) - 1; }
+
+const char* PeekInputLine() {
+  StartAfreshOnNewStream();
+  for (;;) {
+    CutLines();
+    if (lineEnd > firstLine) return text + lineStart[firstLine];
+    if (ended) return nullptr;
+    ReadMore(true);
+  }
+}
+
 // Reads what has arrived, as long as more keeps arriving, up to about
 // twice what a pipe holds: a flood of lines cannot keep the search from
 // going on, and a line behind a pipe-full is still seen at once. Nothing is
@@ -252,6 +268,11 @@ void ReadArrivedLines(LineTest endsSearch, LineTest asksNothing) {
 const char* NextUnexaminedLine() {
   if (examinedCount >= lineEnd - firstLine) return nullptr;
   return WaitingLine(examinedCount++);
+}
+
+void EmptyLastExaminedLine() {
+  if (examinedCount == 0) return;
+  std::strcpy(text + lineStart[firstLine + examinedCount - 1], "\n");
 }
 
 int WaitingLineCount() { return lineEnd - firstLine; }

@@ -7,6 +7,10 @@
 namespace quintar {
 
 constexpr int kLineSize = 256;  // at most 255 characters per line
+// In long-line mode (UCI, whose "position" line carries the whole game)
+// lines of up to kLongLineSize - 1 characters are kept whole.
+constexpr int kLongLineSize = 16384;
+void SetLongLines(bool on);
 
 // Lines kept while the engine thinks: up to this many, and this many
 // bytes of their text (some 65,000 short commands such as "ping N").
@@ -25,7 +29,12 @@ extern std::FILE* inputStream;
 // Takes the next line (at most 255 characters, with its newline when it
 // fits; the tail of a longer line is dropped), waiting for it if need be;
 // false at end of input. Empty lines are skipped: they ask for nothing.
+// In long-line mode `buffer` must hold kLongLineSize characters.
 bool ReadInputLine(char* buffer);
+
+// The next line, waited for if need be but not taken (ReadInputLine still
+// returns it), or null at end of input.
+const char* PeekInputLine();
 
 // A test of one line for the watch of a running search.
 using LineTest = bool (*)(const char* line);
@@ -41,6 +50,10 @@ void ReadArrivedLines(LineTest endsSearch, LineTest asksNothing);
 // The next waiting line not handed out since a line was last taken, or
 // null: each search's watch sees every waiting line once this way.
 const char* NextUnexaminedLine();
+
+// Empties the line NextUnexaminedLine handed out last, for a watch that has
+// answered it already: it is still taken in its turn, as an empty line.
+void EmptyLastExaminedLine();
 
 // The number of lines waiting (read and not yet taken), and the one at
 // `index` (0 is the next one ReadInputLine returns).

@@ -15,6 +15,9 @@
 #include "engine/engineturn.h"
 #include "engine/moveinput.h"
 #include "engine/startup.h"
+#include "engine/uciloop.h"
+#include "engine/ucioptions.h"
+#include "engine/uciposition.h"
 #include "eval/evalparams.h"
 #include "search/movelists.h"
 #include "search/ordering.h"
@@ -54,6 +57,9 @@ void ResetAllState() {
   ResetEngineTurnState();
   ResetMoveInputState();
   ResetStartupState();
+  ResetUciLoopState();
+  ResetUciOptionsState();
+  ResetUciPositionState();
 }
 
 }  // namespace quintar

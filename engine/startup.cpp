@@ -13,6 +13,8 @@
 #include "engine/commandloop.h"
 #include "engine/config.h"
 #include "engine/moveinput.h"
+#include "engine/uciloop.h"
+#include "engine/ucioptions.h"
 #include "eval/evalparams.h"
 #include "search/movelists.h"
 #include "search/ordering.h"
@@ -95,19 +97,27 @@ void ResetBoardForSetUp() {
   ResetAllocationCounters();
 }
 
+// A fresh board with the start position, as a new game has it: keys,
+// geometry, letters, material, counters, the pieces, the code tables and
+// the scaling passes (one for every piece placed, and one more).
+void SetUpStartPosition() {
+  ResetBoardForSetUp();
+  SetupStartPosition();
+  ScalePieceSquareSources(pieceCount[kWhite] + pieceCount[kBlack]);
+  BuildCodeTables();
+  ScalePieceSquareSources();
+}
+
 // The full initialisation of a game: configuration, table, keys, empty
 // board, geometry, letters, material, counters, start position, code
 // tables, one scaling pass, then the per-game flags. Runs at every "new"
 // and at the first "go".
 void InitializeEngine() {
   ReadConfigFile("quintar.ini");
+  ApplyUciSettings();
   InitTranspositionTable();
-  ResetBoardForSetUp();
-  SetupStartPosition();
-  // One scaling pass for every piece placed, and one more.
-  ScalePieceSquareSources(pieceCount[kWhite] + pieceCount[kBlack]);
-  BuildCodeTables();
-  ScalePieceSquareSources();
+  ApplyUciTableLayout();
+  SetUpStartPosition();
   newGameFlag = 1;
   SetForceMode(0);
   SetDepthLimit(kMaxDepthLimit);
@@ -134,7 +144,12 @@ int RunEngine(int argc, char** argv) {
   Print("Type 'quit' to terminate\n\n");
   Print("\n> ");
 
-  CommandLoop();
+  // The first command chooses the protocol for the life of the process.
+  if (NextLineIsUci()) {
+    RunUciSession();
+  } else {
+    CommandLoop();
+  }
   PrintAllocationCounters();
   return 0;
 }

@@ -20,6 +20,10 @@ void PrintAllocationCounters();
 // Keys, empty position, geometry, letters, material values and counters.
 void ResetBoardForSetUp();
 
+// The start position on a fresh board, as InitializeEngine sets it up
+// (without the configuration file and the table).
+void SetUpStartPosition();
+
 // Builds everything for a new game, in the fixed order.
 void InitializeEngine();
 

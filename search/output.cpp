@@ -92,6 +92,30 @@ void PrintThinkingLine(int depth, int value, const MoveNode* path) {
   Print("\n");
 }
 
+void PrintUciInfoLine(int depth, int value, const MoveNode* path, ReportedBound bound) {
+  const int protocolScore = ProtocolScore(value);
+  const i64 ms = SearchElapsedMs();
+  const i64 speed = static_cast<i64>(nodeCount) * 1000 / (ms > 0 ? ms : 1);
+  PrintProtocol("info depth %d score ", depth);
+  if (protocolScore >= kProtocolMate) {
+    PrintProtocol("mate %d", protocolScore - kProtocolMate);
+  } else if (protocolScore <= -kProtocolMate) {
+    PrintProtocol("mate %d", protocolScore + kProtocolMate);
+  } else {
+    PrintProtocol("cp %d", protocolScore);
+  }
+  if (bound == ReportedBound::kLower) PrintProtocol(" lowerbound");
+  if (bound == ReportedBound::kUpper) PrintProtocol(" upperbound");
+  PrintProtocol(" time %lld nodes %lu nps %lld pv", static_cast<long long>(ms), Wide(nodeCount),
+                static_cast<long long>(speed));
+  for (; path != nullptr; path = path->next) {
+    char text[kCoordinateMoveSize];
+    FormatCoordinateMove(path->move, text);
+    PrintProtocol(" %s", text);
+  }
+  PrintProtocol("\n");
+}
+
 // The same figures as a whisper to the chess server, each number behind its
 // own prefix.
 void PrintKibitzLine(int depth, int value, const MoveNode* path) {

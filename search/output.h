@@ -20,6 +20,16 @@ void PrintThinkingLine(int depth, int value, const MoveNode* path);
 int ProtocolScore(int value);
 void PrintKibitzLine(int depth, int value, const MoveNode* path);
 
+// Whether a reported value is exact or only a bound (a root move that
+// failed high or low in its window, before the search again).
+enum class ReportedBound { kExact, kLower, kUpper };
+
+// The UCI form of an iteration's line: "info depth D score cp S|mate N
+// [lowerbound|upperbound] time MS nodes N nps R pv MOVES" with the score
+// from the side to move's view, mate in N moves as "mate N" (negative when
+// the side to move is mated), the variation in coordinates.
+void PrintUciInfoLine(int depth, int value, const MoveNode* path, ReportedBound bound);
+
 // Takes the credited table subtrees (nodeCorrection) off nodeCount.
 void TakeOffNodeCorrection();
 

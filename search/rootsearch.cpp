@@ -59,9 +59,15 @@ inline i16 Negate(int v) { return static_cast<i16>(-v); }
 bool TimeIsUp() { return SearchLimitReached(); }
 
 // The thinking line of an iteration's first root move (and its whisper in
-// ICS mode), while thinking output is on.
-void ReportIteration(int depth, int value, const MoveNode* path) {
+// ICS mode), while thinking output is on; under UCI its info line, which
+// says when the value is only a bound.
+void ReportIteration(int depth, int value, const MoveNode* path,
+                     ReportedBound bound = ReportedBound::kExact) {
   if (!postThinking) return;
+  if (uciOutput) {
+    PrintUciInfoLine(depth, value, path, bound);
+    return;
+  }
   PrintThinkingLine(depth, value, path);
   if (icsMode) PrintKibitzLine(depth, value, path);
 }
@@ -208,10 +214,10 @@ bool RootSearch(i8 depth, Move* best, i16* score) {
           if (d == 1) value = 0;
           if (stoppedBefore) ReportIteration(d, v, rootPaths[0]);
         } else if (v >= b) {
-          ReportIteration(d, v, rootPaths[0]);
+          ReportIteration(d, v, rootPaths[0], ReportedBound::kLower);
           value = Negate(AlphaBeta(childDepth, Negate(kInfinity), Negate(v), &rootPaths[0]->next));
         } else if (v <= a) {
-          ReportIteration(d, v, rootPaths[0]);
+          ReportIteration(d, v, rootPaths[0], ReportedBound::kUpper);
           value = Negate(AlphaBeta(childDepth, Negate(v), kInfinity, &rootPaths[0]->next));
         } else {
           value = v;
@@ -230,6 +236,9 @@ bool RootSearch(i8 depth, Move* best, i16* score) {
           if (!searchStop) {
             value = w;
             MoveToFront(list, rootPaths, i);
+            // A UCI client shows the last line's variation as the best
+            // one: the new best move gets its line.
+            if (uciOutput) ReportIteration(d, value, rootPaths[0]);
           }
         }
       }

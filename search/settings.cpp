@@ -16,6 +16,7 @@ int showHashStats = 0;
 int positionEdited = 0;
 int moveNowRequest = 0;
 int plainMoves = kDefaultPlainMoves;
+int uciOutput = 0;
 
 void ResetSearchSettings() {
   postThinking = kDefaultPostThinking;
@@ -25,6 +26,7 @@ void ResetSearchSettings() {
   positionEdited = 0;
   moveNowRequest = 0;
   plainMoves = kDefaultPlainMoves;
+  uciOutput = 0;
 }
 
 void SetPostThinking(int on) { postThinking = on; }
@@ -34,5 +36,6 @@ void SetShowHashStats(int on) { showHashStats = on; }
 void SetPositionEdited(int on) { positionEdited = on; }
 void SetMoveNowRequest(int on) { moveNowRequest = on; }
 void SetPlainMoves(int on) { plainMoves = on; }
+void SetUciOutput(int on) { uciOutput = on; }
 
 }  // namespace quintar

@@ -17,6 +17,9 @@ extern int moveNowRequest;  // stop the next search at once ("?")
 // and mates as 100000 + N. 0 writes the engine's own move text and scores
 // in evaluation units (quintar.ini plain_moves).
 extern int plainMoves;
+// The searches report in UCI's forms: "info" lines for the iterations,
+// with a line whenever another root move becomes the best.
+extern int uciOutput;
 
 // The values at process start.
 void ResetSearchSettings();
@@ -28,5 +31,6 @@ void SetShowHashStats(int on);
 void SetPositionEdited(int on);
 void SetMoveNowRequest(int on);
 void SetPlainMoves(int on);
+void SetUciOutput(int on);
 
 }  // namespace quintar

@@ -18,6 +18,13 @@ i64 levelIncrementMs = 0;
 int movesToControl = 0;
 int timeAdjust = kDefaultTimeAdjust;
 int opponentTime = 0;
+namespace {
+
+// The search under way is timed by its node count alone ("nps").
+bool timedByNodes = false;
+
+}  // namespace
+
 i64 searchStartMs = 0;
 i64 searchDeadline = 0;
 double searchStartTime = 0.0;
@@ -26,6 +33,7 @@ i64 levelBaseMs = -1;
 int clockGiven = 0;
 i64 nodesPerSecond = 0;
 i64 searchNodeLimit = -1;
+i64 searchNodeCap = -1;
 SearchPollHook searchPollHook = nullptr;
 u32 pollCountdown = kPollInterval;
 
@@ -45,6 +53,8 @@ void ResetTimeControlState() {
   clockGiven = 0;
   nodesPerSecond = 0;
   searchNodeLimit = -1;
+  searchNodeCap = -1;
+  timedByNodes = false;
   searchPollHook = nullptr;
   pollCountdown = kPollInterval;
 }
@@ -93,6 +103,9 @@ void SetClockTime(int centiseconds) {
 void SetMovesToControl(int moves) { movesToControl = moves; }
 void SetOpponentTime(int centiseconds) { opponentTime = centiseconds; }
 void SetTimeAdjust(int share) { timeAdjust = share; }
+void SetSearchNodeCap(i64 nodes) {
+  searchNodeCap = nodes < 0 ? -1 : nodes > kMaxNodeBudget ? kMaxNodeBudget : nodes;
+}
 void SetNodesPerSecond(i64 nodes) {
   nodesPerSecond = nodes <= 0 ? 0 : nodes > kMaxNodeBudget ? kMaxNodeBudget : nodes;
 }
@@ -198,20 +211,24 @@ void StartSearchLimits() {
   searchStartMs = ReadClockMs();
   searchDeadline = DeadlineForBudget(searchStartMs, moveTimeBudget);
   searchNodeLimit = -1;
-  if (nodesPerSecond > 0 && !analyzeMode) {
+  timedByNodes = nodesPerSecond > 0 && !analyzeMode;
+  if (timedByNodes) {
     // An "st" beyond the 32-bit budget still counts in full.
     const i64 budgetMs = moveTimeBudget == kHighestBudget && fixedMoveTimeMs > kHighestBudget
                              ? fixedMoveTimeMs
                              : moveTimeBudget;
     searchNodeLimit = NodeBudget(budgetMs, nodesPerSecond);
   }
+  if (searchNodeCap >= 0 && (searchNodeLimit < 0 || searchNodeCap < searchNodeLimit)) {
+    searchNodeLimit = searchNodeCap;
+  }
   // The search's node count starts from 0.
   pollCountdown = PollCountdownFor(searchNodeLimit);
 }
 
 bool SearchLimitReached() {
-  if (searchNodeLimit >= 0) return static_cast<i64>(nodeCount) >= searchNodeLimit;
-  return ReadClockMs() >= searchDeadline;
+  if (searchNodeLimit >= 0 && static_cast<i64>(nodeCount) >= searchNodeLimit) return true;
+  return !timedByNodes && ReadClockMs() >= searchDeadline;
 }
 
 int SearchElapsedCentiseconds() {
@@ -221,6 +238,11 @@ int SearchElapsedCentiseconds() {
                                                           : static_cast<int>(centiseconds);
   }
   return static_cast<int>((ReadClockSeconds() - searchStartTime) * 100.0);
+}
+
+i64 SearchElapsedMs() {
+  if (nodesPerSecond > 0) return static_cast<i64>(nodeCount) * 1000 / nodesPerSecond;
+  return ReadClockMs() - searchStartMs;
 }
 
 void CheckSearchLimits() {

@@ -20,6 +20,9 @@ constexpr i32 kDepthOnlyBudget = 33554432;
 // depth limit ("sd") has set one: a player who types moves at the terminal
 // gets a searched reply.
 constexpr i32 kDefaultMoveBudgetMs = 5000;
+// The budget of an analysis, which only its input ends: nearly three hours
+// per search.
+constexpr i32 kAnalysisBudgetMs = 10000000;
 
 extern i32 moveTimeBudget;
 // levelMoves and levelIncrementMs come from "level"; clockTime is the
@@ -50,6 +53,10 @@ extern i64 nodesPerSecond;
 extern i64 searchNodeLimit;
 // The largest node budget: the searches count nodes in 32 bits.
 constexpr i64 kMaxNodeBudget = 0xFFFFFFFFLL - 0xFFFFLL;
+// A node limit of the searches on top of their time ("go nodes N" of UCI),
+// met to the node like the budget of "nps"; -1 for none.
+extern i64 searchNodeCap;
+void SetSearchNodeCap(i64 nodes);
 
 // Called by the search every kPollInterval nodes, after the clock: the
 // front end looks at its input there and may set searchStop. A plain
@@ -101,14 +108,17 @@ i64 DeadlineForBudget(i64 startMs, i32 budgetMs);
 i64 NodeBudget(i64 budgetMs, i64 nodes);
 
 // At the start of a root search: the clock's start and deadline, and under
-// "nps" (outside analysis) the node budget, which the poll then meets to
-// the node.
+// "nps" (outside analysis) the node budget, or the node cap when that is
+// lower, which the poll then meets to the node.
 void StartSearchLimits();
-// The deadline has passed, or under "nps" the node budget is spent.
+// The deadline has passed (under "nps" the node budget is spent instead),
+// or the node cap is reached.
 bool SearchLimitReached();
 // Centiseconds the search has taken: by the clock, or under "nps" its
 // nodes counted as time.
 int SearchElapsedCentiseconds();
+// The same in milliseconds.
+i64 SearchElapsedMs();
 
 // Sets searchStop when the limit is reached, then calls the hook.
 void CheckSearchLimits();
