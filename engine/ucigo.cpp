@@ -43,10 +43,14 @@ i64* NumberField(const char* name, GoLimits* limits) {
     i64* field;
   };
   const Field fields[] = {
-      {"wtime", &limits->clockMs[kWhite]},     {"btime", &limits->clockMs[kBlack]},
-      {"winc", &limits->incrementMs[kWhite]},  {"binc", &limits->incrementMs[kBlack]},
-      {"movestogo", &limits->movesToGo},       {"movetime", &limits->moveTimeMs},
-      {"depth", &limits->depth},               {"nodes", &limits->nodes},
+      {"wtime", &limits->clockMs[kWhite]},
+      {"btime", &limits->clockMs[kBlack]},
+      {"winc", &limits->incrementMs[kWhite]},
+      {"binc", &limits->incrementMs[kBlack]},
+      {"movestogo", &limits->movesToGo},
+      {"movetime", &limits->moveTimeMs},
+      {"depth", &limits->depth},
+      {"nodes", &limits->nodes},
       {"mate", &limits->mate},
   };
   for (const Field& f : fields) {

@@ -151,7 +151,8 @@ i32 ClockBudget(i64 clockMs, i64 incrementMs, i64 movesToGo) {
   SetMovesToControl(static_cast<int>(Clamp(movesToGo, 0, 1000)));
   SetLevel(static_cast<int>(Clamp(movesToGo, 0, 1000)), clock, Clamp(incrementMs, 0, 0x7FFFFFFFLL));
   i64 reserve = clock / 20;
-  if (reserve < kClockReserveMs) reserve = clock / 2 < kClockReserveMs ? clock / 2 : kClockReserveMs;
+  if (reserve < kClockReserveMs)
+    reserve = clock / 2 < kClockReserveMs ? clock / 2 : kClockReserveMs;
   const i64 most = clock - reserve > 1 ? clock - reserve : 1;
   return static_cast<i32>(moveTimeBudget < most ? moveTimeBudget : most);
 }

@@ -11,7 +11,9 @@
 #include "board/position.h"
 #include "engine/gamemanagement.h"
 #include "engine/startup.h"
+#include "eval/evalparams.h"
 #include "search/movelists.h"
+#include "search/rootsearch.h"
 
 namespace quintar {
 
@@ -93,7 +95,14 @@ void LowerCase(char* word) {
 
 }  // namespace
 
+// A UCI process plays game after game: each starts from the evaluation's
+// state at process start (its material flags, the one-time pawn doubling,
+// the endgame phase, the scaled piece-square sources) and the default
+// search depth, as the one game of an xboard process does; the settings
+// come back from quintar.ini and the options set.
 void StartUciGame() {
+  ResetEvaluationState();
+  SetMaxSearchDepth(kDefaultMaxSearchDepth);
   InitializeEngine();
   SetEngineColor(kBlack);
   SetForceMode(1);
@@ -168,8 +177,8 @@ void CommandPosition(const char* line) {
     if (i < common) continue;
     LowerCase(word);
     if (!PlayCoordinateMove(word)) {
-      Print("position: move %d (%s) cannot be played; the position is the one before it\n",
-            i + 1, word);
+      Print("position: move %d (%s) cannot be played; the position is the one before it\n", i + 1,
+            word);
       return;
     }
     std::memcpy(playedMoves[playedCount], word, std::strlen(word) + 1);
