@@ -15,8 +15,10 @@
 #include "engine/commandloop.h"
 #include "engine/config.h"
 #include "engine/resetall.h"
+#include "engine/uciloop.h"
 #include "search/movelists.h"
 #include "search/rootsearch.h"
+#include "search/timecontrol.h"
 #include "search/transposition.h"
 
 // The fuzz targets are linked with --wrap for four symbols, so that a
@@ -45,6 +47,7 @@ void __real__ZN7quintar14ReadConfigFileEPKc(const char* name);
 namespace quintar::fuzz {
 
 int searchDepthCap = 2;
+long long searchNodeCapForFuzz = -1;
 
 namespace {
 
@@ -99,6 +102,19 @@ void WriteConfigFile(const std::string& text) {
   std::fclose(file);
 }
 
+namespace {
+
+// The protocol the first line chooses, as at process start.
+void RunProtocolLoop() {
+  if (NextLineIsUci()) {
+    RunUciSession();
+  } else {
+    CommandLoop();
+  }
+}
+
+}  // namespace
+
 void RunSession(const std::string& input) {
   ResetProcessState();
   // fmemopen refuses an empty buffer; an empty input is a closed stdin.
@@ -107,7 +123,7 @@ void RunSession(const std::string& input) {
   if (stream == nullptr) std::abort();
   inputStream = stream;
   insideSession = true;
-  if (setjmp(sessionExit) == 0) CommandLoop();
+  if (setjmp(sessionExit) == 0) RunProtocolLoop();
   insideSession = false;
   inputStream = stdin;
   std::fclose(stream);
@@ -122,7 +138,7 @@ void RunSessionOnStandardInput(int descriptor) {
   if (savedInput < 0 || dup2(descriptor, 0) < 0) std::abort();
   inputStream = stdin;
   insideSession = true;
-  if (setjmp(sessionExit) == 0) CommandLoop();
+  if (setjmp(sessionExit) == 0) RunProtocolLoop();
   insideSession = false;
   if (dup2(savedInput, 0) < 0) std::abort();
   close(savedInput);
@@ -146,6 +162,10 @@ bool __wrap__ZN7quintar10RootSearchEaPNS_4MoveEPs(quintar::i8 depth, quintar::Mo
                                                   quintar::i16* score) {
   if (depth > quintar::fuzz::searchDepthCap)
     depth = static_cast<quintar::i8>(quintar::fuzz::searchDepthCap);
+  const long long cap = quintar::fuzz::searchNodeCapForFuzz;
+  if (cap >= 0 && (quintar::searchNodeCap < 0 || quintar::searchNodeCap > cap)) {
+    quintar::SetSearchNodeCap(cap);
+  }
   return __real__ZN7quintar10RootSearchEaPNS_4MoveEPs(depth, best, score);
 }
 

@@ -12,6 +12,10 @@ namespace quintar::fuzz {
 // Deepest search of a fuzz run, so that one input takes milliseconds (the
 // analyze command's depth 96 included): 2 unless a target lowers it.
 extern int searchDepthCap;
+// Most nodes of one search, or -1 for no cap: a configuration that makes
+// pawns worth more than pieces lets even a depth-1 search run to millions
+// of quiescence nodes.
+extern long long searchNodeCapForFuzz;
 // Table bits of the fuzz build: 1024 entries, whatever the input asks.
 constexpr int kFuzzTableBits = 10;
 
@@ -28,7 +32,8 @@ void ResetProcessState();
 void WriteConfigFile(const std::string& text);
 
 // Resets the process and runs the command loop with the bytes as standard
-// input until they end or "quit" (which ends the process in a real run).
+// input until they end or "quit" (which ends the process in a real run):
+// the UCI session when the first line is "uci", as in the engine.
 // Traps when a move list or path node is left allocated.
 void RunSession(const std::string& input);
 

@@ -12,9 +12,9 @@ work=${3:-$(mktemp -d)}
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$work"
 
-declare -A dict=([protocol]=protocol [editmode]=protocol [config]=config [fen]=fen [games]=protocol)
+declare -A dict=([protocol]=protocol [editmode]=protocol [config]=config [fen]=fen [games]=protocol [uci]=uci)
 pids=()
-for target in protocol config editmode fen games; do
+for target in protocol config editmode fen games uci; do
   mkdir -p "$work/$target"
   "$build/tests/fuzz/quintar-fuzz-$target" -max_total_time="$seconds" -timeout=20 \
     -rss_limit_mb=4096 -dict="$here/${dict[$target]}.dict" \
@@ -24,7 +24,7 @@ for target in protocol config editmode fen games; do
 done
 
 status=0
-targets=(protocol config editmode fen games)
+targets=(protocol config editmode fen games uci)
 for i in "${!pids[@]}"; do
   if ! wait "${pids[$i]}"; then
     echo "== quintar-fuzz-${targets[$i]} found something:"
