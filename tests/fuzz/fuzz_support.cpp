@@ -47,7 +47,7 @@ void __real__ZN7quintar14ReadConfigFileEPKc(const char* name);
 namespace quintar::fuzz {
 
 int searchDepthCap = 2;
-long long searchNodeCapForFuzz = -1;
+long long searchNodeCapForFuzz = 200000;
 
 namespace {
 

@@ -12,9 +12,9 @@ namespace quintar::fuzz {
 // Deepest search of a fuzz run, so that one input takes milliseconds (the
 // analyze command's depth 96 included): 2 unless a target lowers it.
 extern int searchDepthCap;
-// Most nodes of one search, or -1 for no cap: a configuration that makes
-// pawns worth more than pieces lets even a depth-1 search run to millions
-// of quiescence nodes.
+// Most nodes of one search (200,000 unless a target changes it; -1 for no
+// cap): a configuration that makes pawns worth more than pieces lets even a
+// depth-1 search run to millions of quiescence nodes.
 extern long long searchNodeCapForFuzz;
 // Table bits of the fuzz build: 1024 entries, whatever the input asks.
 constexpr int kFuzzTableBits = 10;
