@@ -125,6 +125,18 @@ int ReadCommandNumbers(const char* line, int* values, int count) {
   return read;
 }
 
+const char* NextLineWord(const char* text, char* word, std::size_t size) {
+  auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (isBlank(*text)) ++text;
+  std::size_t length = 0;
+  while (*text != '\0' && !isBlank(*text)) {
+    if (length + 1 < size) word[length++] = *text;
+    ++text;
+  }
+  word[length] = '\0';
+  return text;
+}
+
 int SaturateToInt(i64 value) {
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;

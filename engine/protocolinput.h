@@ -15,6 +15,11 @@ namespace quintar {
 // that is not a number, and values[] after it are not written.
 int ReadCommandNumbers(const char* line, int* values, int count);
 
+// The next word of a line after `text` (blanks, tabs and line ends skip),
+// with at most size - 1 of its characters kept in `word` ("" when the line
+// has no more words); returns where the word ends.
+const char* NextLineWord(const char* text, char* word, std::size_t size);
+
 // A 64-bit result brought into the int range.
 int SaturateToInt(i64 value);
 

@@ -5,24 +5,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/protocolinput.h"
+
 namespace quintar {
 
 namespace {
 
-// Takes the next blank-delimited word of *text into word (at most size - 1
-// characters kept); false when there is none.
+// Takes the next word of *text into word; false when there is none.
 bool NextWord(const char** text, char* word, std::size_t size) {
-  const char* p = *text;
-  while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') ++p;
-  if (*p == '\0') return false;
-  std::size_t length = 0;
-  while (*p != '\0' && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') {
-    if (length + 1 < size) word[length++] = *p;
-    ++p;
-  }
-  word[length] = '\0';
-  *text = p;
-  return true;
+  *text = NextLineWord(*text, word, size);
+  return word[0] != '\0';
 }
 
 // A whole decimal number, with a sign; false for anything else.

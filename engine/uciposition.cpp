@@ -10,6 +10,7 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "engine/gamemanagement.h"
+#include "engine/protocolinput.h"
 #include "engine/startup.h"
 #include "eval/evalparams.h"
 #include "search/movelists.h"
@@ -28,23 +29,6 @@ int playedCount = 0;
 
 // Room for a word of the line: a FEN's placement field is the longest.
 constexpr int kWordSize = 128;
-
-const char* SkipBlanks(const char* p) {
-  while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') ++p;
-  return p;
-}
-
-// The next word (at most size - 1 characters kept) and where it ends.
-const char* NextWord(const char* p, char* word, std::size_t size) {
-  p = SkipBlanks(p);
-  std::size_t length = 0;
-  while (*p != '\0' && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') {
-    if (length + 1 < size) word[length++] = *p;
-    ++p;
-  }
-  word[length] = '\0';
-  return p;
-}
 
 // Makes the legal move whose coordinates are `word` (promotion letter in
 // either case); false, with nothing changed, when there is none or the
@@ -118,15 +102,15 @@ void CommandPosition(const char* line) {
   const char* p = std::strstr(line, "position");
   p = p == nullptr ? line : p + std::strlen("position");
   char word[kWordSize];
-  p = NextWord(p, word, sizeof word);
+  p = NextLineWord(p, word, sizeof word);
   std::string start;
   if (std::strcmp(word, "startpos") == 0) {
     start = "startpos";
-    p = NextWord(p, word, sizeof word);
+    p = NextLineWord(p, word, sizeof word);
   } else if (std::strcmp(word, "fen") == 0) {
     // The FEN is every word up to "moves".
     for (;;) {
-      p = NextWord(p, word, sizeof word);
+      p = NextLineWord(p, word, sizeof word);
       if (word[0] == '\0' || std::strcmp(word, "moves") == 0) break;
       if (!start.empty()) start += ' ';
       start += word;
@@ -151,7 +135,7 @@ void CommandPosition(const char* line) {
   if (start == gameStart) {
     const char* q = moves;
     while (common < playedCount) {
-      q = NextWord(q, word, sizeof word);
+      q = NextLineWord(q, word, sizeof word);
       LowerCase(word);
       if (std::strcmp(word, playedMoves[common]) != 0) break;
       ++common;
@@ -172,7 +156,7 @@ void CommandPosition(const char* line) {
   // The moves after those.
   const char* q = moves;
   for (int i = 0;; ++i) {
-    q = NextWord(q, word, sizeof word);
+    q = NextLineWord(q, word, sizeof word);
     if (word[0] == '\0') break;
     if (i < common) continue;
     LowerCase(word);
