@@ -9,7 +9,8 @@ namespace quintar {
 // so that the option lines offer its values as the defaults.
 void LoadUciOptionDefaults();
 
-// One "option name ... type ..." line per setting.
+// One "option name ... type ..." line per setting, with the value set as
+// its default once a "setoption" has set one.
 void PrintUciOptions();
 
 // "setoption name NAME [value VALUE]" (names in any case): the setting
