@@ -240,11 +240,16 @@ bool ReadInputLine(char* buffer) {
 
 void SetLongLines(bool on) { maxLineLength = (on ? kLongLineSize : kLineSize) - 1; }
 
+// Only the first line is cut: the lines after it may be cut to another
+// length once the line has chosen the protocol.
 const char* PeekInputLine() {
   StartAfreshOnNewStream();
   for (;;) {
-    CutLines();
     if (lineEnd > firstLine) return text + lineStart[firstLine];
+    if (MakeRoom(LineRoom(), kMaxWaitingLines, kMaxWaitingText) && CutLine()) {
+      QueueCutLine();
+      continue;
+    }
     if (ended) return nullptr;
     ReadMore(true);
   }
