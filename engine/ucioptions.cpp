@@ -37,9 +37,9 @@ struct Option {
   const char* name;
   Kind kind;
   Setting setting;
-  int low, high;    // a spin's range
-  Piece piece;      // kMaterial: the piece type
-  int endgame;      // kMaterial: 1 for the endgame value
+  int low, high;     // a spin's range
+  Piece piece;       // kMaterial: the piece type
+  int endgame;       // kMaterial: 1 for the endgame value
   int defaultValue;  // from quintar.ini (LoadUciOptionDefaults)
   bool set;          // a "setoption" has given it a value
   int value;
@@ -50,8 +50,10 @@ struct Policy {
   const char* name;
   u8 keepMethod;
 };
-constexpr Policy kPolicies[] = {{"New", kKeepNew},     {"Old", kKeepOld},
-                                {"Deep", kKeepDeep},   {"Big1", kKeepBig1},
+constexpr Policy kPolicies[] = {{"New", kKeepNew},
+                                {"Old", kKeepOld},
+                                {"Deep", kKeepDeep},
+                                {"Big1", kKeepBig1},
                                 {"BigAll", kKeepBigAll}};
 constexpr int kPolicyCount = sizeof kPolicies / sizeof kPolicies[0];
 
@@ -68,10 +70,10 @@ Option options[] = {
     {"Two-Level Table", Kind::kCheck, Setting::kTwoLevelTable, 0, 1, kEmpty, 0, 1, false, 0},
     {"Pawn Value", Kind::kSpin, Setting::kMaterial, kMinPawnValue, kMaxPawnValue, kPawn, 0, 0,
      false, 0},
-    {"Knight Value", Kind::kSpin, Setting::kMaterial, kMinPieceValue, kMaxPieceValue, kKnight, 0,
-     0, false, 0},
-    {"Bishop Value", Kind::kSpin, Setting::kMaterial, kMinPieceValue, kMaxPieceValue, kBishop, 0,
-     0, false, 0},
+    {"Knight Value", Kind::kSpin, Setting::kMaterial, kMinPieceValue, kMaxPieceValue, kKnight, 0, 0,
+     false, 0},
+    {"Bishop Value", Kind::kSpin, Setting::kMaterial, kMinPieceValue, kMaxPieceValue, kBishop, 0, 0,
+     false, 0},
     {"Rook Value", Kind::kSpin, Setting::kMaterial, kMinPieceValue, kMaxPieceValue, kRook, 0, 0,
      false, 0},
     {"Queen Value", Kind::kSpin, Setting::kMaterial, kMinPieceValue, kMaxPieceValue, kQueen, 0, 0,
@@ -86,8 +88,8 @@ Option options[] = {
      kBishop, 1, 0, false, 0},
     {"Rook Value Endgame", Kind::kSpin, Setting::kMaterial, kMinPieceValue, kMaxPieceValue, kRook,
      1, 0, false, 0},
-    {"Queen Value Endgame", Kind::kSpin, Setting::kMaterial, kMinPieceValue, kMaxPieceValue,
-     kQueen, 1, 0, false, 0},
+    {"Queen Value Endgame", Kind::kSpin, Setting::kMaterial, kMinPieceValue, kMaxPieceValue, kQueen,
+     1, 0, false, 0},
     {"King Value Endgame", Kind::kSpin, Setting::kMaterial, kMinKingValue, kMaxKingValue, kKing, 1,
      0, false, 0},
     {"Castling Bonus", Kind::kSpin, Setting::kCastlingBonus, kMinCastlingIncentive,
@@ -223,7 +225,8 @@ const char* CopyWordsUntil(const char* from, const char* stop, char* to, std::si
       ++wordEnd;
     }
     const std::size_t wordLength = static_cast<std::size_t>(wordEnd - p);
-    if (stop != nullptr && wordLength == std::strlen(stop) && std::strncmp(p, stop, wordLength) == 0) {
+    if (stop != nullptr && wordLength == std::strlen(stop) &&
+        std::strncmp(p, stop, wordLength) == 0) {
       return p;
     }
     if (length > 0 && length + 1 < size) to[length++] = ' ';
@@ -277,7 +280,8 @@ void CommandSetOption(const char* line) {
   char valueText[256];
   const char* rest = CopyWordsUntil(p + 4, "value", name, sizeof name);
   valueText[0] = '\0';
-  if (*rest != '\0') CopyWordsUntil(rest + std::strlen("value"), nullptr, valueText, sizeof valueText);
+  if (*rest != '\0')
+    CopyWordsUntil(rest + std::strlen("value"), nullptr, valueText, sizeof valueText);
   Option* option = FindOption(name);
   if (option == nullptr) {
     Print("no option named %s: ignored\n", name);

@@ -168,8 +168,8 @@ void CommandPosition(const char* line) {
     if (i < common) continue;
     LowerCase(word);
     if (!PlayCoordinateMove(word)) {
-      Print("position: move %d (%s) cannot be played; the position is the one before it\n",
-            i + 1, word);
+      Print("position: move %d (%s) cannot be played; the position is the one before it\n", i + 1,
+            word);
       return;
     }
     std::memcpy(playedMoves[playedCount], word, std::strlen(word) + 1);
