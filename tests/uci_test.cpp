@@ -361,6 +361,7 @@ TEST(Uci, SetOptionTakesEachKindAndRefusesWhatDoesNotFit) {
     int expected;
   };
   const auto pawn = [] { return MaterialSetting(kPawn, 0); };
+  const auto pawnEndgame = [] { return MaterialSetting(kPawn, 1); };
   const auto knightEndgame = [] { return MaterialSetting(kKnight, 1); };
   const auto kingValue = [] { return MaterialSetting(kKing, 0); };
   const auto castling = [] { return castlingIncentive; };
@@ -386,6 +387,15 @@ TEST(Uci, SetOptionTakesEachKindAndRefusesWhatDoesNotFit) {
       {"setoption name Time Adjust value 100\n", "does not fit", share, 0},
       // Names in any case; the last value given holds.
       {"setoption name TIME ADJUST value 40\nsetoption name time adjust value 50\n", "", share, 50},
+      // A name that holds the word "value", in any case, and the longest
+      // name that the words begin with.
+      {"setoption name pawn value value 100\n", "", pawn, 100},
+      {"setoption name PAWN VALUE VALUE 100\n", "", pawn, 100},
+      {"setoption name Pawn Value Endgame value 90\n", "", pawn, 80},
+      {"setoption name pawn value endgame value 90\n", "", pawnEndgame, 90},
+      {"setoption  name   Time   Adjust   value   30 \n", "", share, 30},
+      {"setoption name Pawn Value 100\n", "info string no option named Pawn Value 100: ignored",
+       pawn, 80},
       // Checks.
       {"setoption name Two-Level Table value false\n", "", twoLevels, 0},
       {"setoption name Two-Level Table value false\nsetoption name Two-Level Table value true\n",
