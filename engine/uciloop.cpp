@@ -127,10 +127,12 @@ bool WaitingLineEndsSearch() {
 }
 
 // The search's look at its input, every few thousand nodes. The later
-// lines of a script (a regular file) come after the search, as they would
-// over the xboard protocol.
+// lines of a script (a regular file) come after a search with a limit, as
+// they would over the xboard protocol; a search that only its input ends
+// reads them as an analysis does there, so that a script's "stop" (or its
+// end) ends it rather than the analysis budget of hours.
 void WatchUciSearchInput() {
-  if (searchStop || !InputIsLive()) return;
+  if (searchStop || (!InputIsLive() && !searchWaitsForInput)) return;
   bool ends = WaitingLineEndsSearch();
   if (!ends && !nextSearchWaiting) {
     ReadArrivedLines(StopsReading, AnsweredAtOnce);

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -982,6 +983,49 @@ TEST(Uci, NoLegalMoveGivesBestmove0000) {
     tail.erase(tail.begin(), tail.end() - std::min<std::size_t>(2, tail.size()));
     EXPECT_EQ(tail, (std::vector<std::string>{c.depthZero, "bestmove 0000"})) << c.fen << "\n"
                                                                               << Joined(s.lines);
+  }
+}
+
+TEST(Uci, AScriptEndsTheSearchesThatOnlyItsInputEnds) {
+  // A regular file as standard input: a search with a limit runs to it
+  // whatever lines follow, and an infinite or pondering one ends at the
+  // script's "stop", its next search or its end (within a guard of a
+  // minute: without the look at the script it would run for hours).
+  struct Case {
+    const char* lines;  // after the position
+    int bestMoves;
+    int deepest;  // the deepest info line at least this deep
+    const char* last;
+  };
+  const Case cases[] = {
+      {"go infinite\nstop\nisready\n", 1, 1, "readyok"},
+      {"go ponder\nponderhit\n", 1, 1, ""},
+      {"go infinite\n", 1, 1, ""},
+      {"go infinite\nposition startpos moves e2e4\ngo depth 2\n", 2, 2, ""},
+      {"go depth 5\nstop\nisready\n", 1, 5, "readyok"},
+      {"go nodes 200000\nstop\n", 1, 5, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string dir = test::MakeTempDir();
+    test::WriteFile(dir, "stdin.txt", std::string("uci\nposition startpos\n") + c.lines);
+    const std::string command = "cd '" + dir +
+                                "' && QUINTAR_KEY_SEED=" + std::to_string(test::kTestKeySeed) +
+                                " timeout 60 '" QUINTAR_BINARY "' < stdin.txt > stdout.txt 2>&1";
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << c.lines << " ended with " << raw;
+    std::ifstream in(dir + "/stdout.txt");
+    std::stringstream output;
+    output << in.rdbuf();
+    const std::vector<std::string> lines = AfterBanner(output.str());
+    ExpectOnlyUciLines(lines, c.lines);
+    EXPECT_EQ(Starting(lines, "bestmove ").size(), static_cast<std::size_t>(c.bestMoves))
+        << c.lines << Joined(lines);
+    int deepest = 0;
+    for (const Info& info : InfoLines(lines)) deepest = std::max(deepest, info.depth);
+    EXPECT_GE(deepest, c.deepest) << c.lines << Joined(lines);
+    if (c.last[0] != '\0') {
+      EXPECT_TRUE(Has(lines, c.last)) << c.lines << Joined(lines);
+    }
   }
 }
 
