@@ -502,32 +502,47 @@ TEST(Uci, ClearHashEmptiesTheTable) {
 
 TEST(Uci, HashIsAMemoryLimitForTheTable) {
   // The table each Hash value gives (entries of 20 bytes beside the
-  // engine's own few megabytes); 16, the default, is the table of no limit.
+  // engine's own megabytes, which a sanitizer build has more of): within
+  // the limit, larger for a larger one, never larger than the table of no
+  // limit at the default; a value refused keeps that table.
   struct Case {
     const char* lines;
-    const char* table;  // the table of the new game's set-up
-    const char* remark;
+    long long megabytes;  // the limit, or 0 for none
+    bool refused;
   };
   const Case cases[] = {
-      {"", "(524288 entries * 20)", ""},
-      {"setoption name Hash value 16\n", "(524288 entries * 20)", ""},
-      {"setoption name Hash value 64\n", "(2097152 entries * 20)", ""},
-      {"setoption name hash value 1\n", "(256 entries * 20)", ""},
-      {"setoption name Hash value 0\n", "(524288 entries * 20)", "does not fit"},
-      {"setoption name Hash value 32769\n", "(524288 entries * 20)", "does not fit"},
-      // Set before the game and again after it: the table is made anew.
-      {"ucinewgame\nsetoption name Hash value 64\n", "(2097152 entries * 20)", ""},
+      {"", 0, false},
+      {"setoption name Hash value 1\n", 1, false},
+      {"setoption name Hash value 16\n", 16, false},
+      {"setoption name hash value 64\n", 64, false},
+      // Set after a game began: the table is made anew.
+      {"ucinewgame\nsetoption name Hash value 256\n", 256, false},
+      {"setoption name Hash value 0\n", 0, true},
+      {"setoption name Hash value 32769\n", 0, true},
   };
+  std::vector<long long> entries;
   for (const Case& c : cases) {
     const Session s = RunScript(std::string("uci\n") + c.lines + "ucinewgame\nisready\n");
-    std::string last;
+    long long last = 0;
     for (const std::string& line : s.lines) {
-      if (line.find("Initializing transposition table") != std::string::npos) last = line;
+      const std::size_t at = line.find("Initializing transposition table (");
+      if (at != std::string::npos) last = std::atoll(line.c_str() + at + 34);
     }
-    EXPECT_NE(last.find(c.table), std::string::npos) << c.lines << Joined(s.lines);
-    EXPECT_EQ(Joined(s.lines).find("does not fit") != std::string::npos, c.remark[0] != '\0')
+    entries.push_back(last);
+    EXPECT_GT(last, 0) << c.lines << Joined(s.lines);
+    if (c.megabytes > 0) {
+      EXPECT_LE(last * 20, c.megabytes << 20) << c.lines;
+    }
+    EXPECT_EQ(Joined(s.lines).find("does not fit") != std::string::npos, c.refused)
         << c.lines << Joined(s.lines);
   }
+  EXPECT_EQ(entries[0], 524288);  // 10 MB without a limit
+  EXPECT_EQ(entries[1], 256);     // the smallest table
+  EXPECT_LE(entries[2], entries[0]);
+  EXPECT_GT(entries[3], entries[2]);
+  EXPECT_GT(entries[4], entries[3]);
+  EXPECT_EQ(entries[5], entries[0]);
+  EXPECT_EQ(entries[6], entries[0]);
   // A table size in quintar.ini holds over the option.
   const std::string dir = test::MakeTempDir();
   test::WriteFile(dir, "quintar.ini", "*use_hashsize 12\n");
