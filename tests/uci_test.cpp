@@ -633,6 +633,16 @@ TEST(Uci, PositionsWithMovesAreTheGamesTheyName) {
         "a7a6"},
        "2r3k1/1p3ppp/p1n1b3/1N6/3P4/4B3/PP3PPP/2R3K1 w - - 0 22",
        ""},
+      // A GUI adjudicates draws: the game goes on after a repetition and
+      // past fifty moves.
+      {"a game goes on after a threefold repetition",
+       {"position startpos moves g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 e2e4"},
+       "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 5",
+       ""},
+      {"a game goes on past fifty moves",
+       {"position fen 4k3/8/8/8/8/8/R7/4K3 w - - 99 80 moves a2a3 e8d7"},
+       "8/3k4/8/8/8/R7/8/4K3 w - - 101 81",
+       ""},
       // Refused: the position stays the last good one.
       {"a FEN without kings",
        {"position startpos moves e2e4", "position fen 8/8/8/8/8/8/8/8 w - - 0 1 moves e2e4"},
