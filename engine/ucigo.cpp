@@ -51,6 +51,13 @@ i64* NumberField(const char* name, GoLimits* limits) {
   return nullptr;
 }
 
+// The fields that hold a time: a clock, an increment, the move time.
+bool IsTime(const i64* field, const GoLimits& limits) {
+  return field == &limits.clockMs[kWhite] || field == &limits.clockMs[kBlack] ||
+         field == &limits.incrementMs[kWhite] || field == &limits.incrementMs[kBlack] ||
+         field == &limits.moveTimeMs;
+}
+
 }  // namespace
 
 int ParseGoLimits(const char* line, GoLimits* limits, char* unknown) {
@@ -75,7 +82,9 @@ int ParseGoLimits(const char* line, GoLimits* limits, char* unknown) {
       char number[64];
       i64 value = 0;
       if (NextWord(&after, number, sizeof number) && ReadNumber(number, &value)) {
-        *field = value;
+        // A clock that has run below zero is an empty one, not one left
+        // out (a match runner with a time margin sends it so).
+        *field = value < 0 && IsTime(field, *limits) ? 0 : value;
         p = after;
       } else {
         refuse(word);

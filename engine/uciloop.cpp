@@ -127,10 +127,12 @@ bool WaitingLineEndsSearch() {
 }
 
 // The search's look at its input, every few thousand nodes. The later
-// lines of a script (a regular file) come after the search, as they would
-// over the xboard protocol.
+// lines of a script (a regular file) come after a search with a limit, as
+// they would over the xboard protocol; a search that only its input ends
+// reads them as an analysis does there, so that a script's "stop" (or its
+// end) ends it rather than the analysis budget of hours.
 void WatchUciSearchInput() {
-  if (searchStop || !InputIsLive()) return;
+  if (searchStop || (!InputIsLive() && !searchWaitsForInput)) return;
   bool ends = WaitingLineEndsSearch();
   if (!ends && !nextSearchWaiting) {
     ReadArrivedLines(StopsReading, AnsweredAtOnce);
@@ -145,16 +147,25 @@ void WatchUciSearchInput() {
 i64 Clamp(i64 value, i64 low, i64 high) { return value < low ? low : value > high ? high : value; }
 
 // The budget of a clock: the same share as over the xboard protocol, but
-// never the whole clock.
+// never the whole clock. That share is counted from the clock's whole
+// seconds and leaves nothing of a clock under a second when there is no
+// increment; then the share is counted in milliseconds (at least one), so
+// that the move is still searched.
 i32 ClockBudget(i64 clockMs, i64 incrementMs, i64 movesToGo) {
   const i64 clock = Clamp(clockMs, 0, 0x7FFFFFFFLL);
   SetMovesToControl(static_cast<int>(Clamp(movesToGo, 0, 1000)));
   SetLevel(static_cast<int>(Clamp(movesToGo, 0, 1000)), clock, Clamp(incrementMs, 0, 0x7FFFFFFFLL));
   i64 reserve = clock / 20;
-  if (reserve < kClockReserveMs)
+  if (reserve < kClockReserveMs) {
     reserve = clock / 2 < kClockReserveMs ? clock / 2 : kClockReserveMs;
+  }
   const i64 most = clock - reserve > 1 ? clock - reserve : 1;
-  return static_cast<i32>(moveTimeBudget < most ? moveTimeBudget : most);
+  i64 budget = moveTimeBudget;
+  if (budget < 1) {
+    const i64 divisor = 100 - timeAdjust > 0 ? 100 - timeAdjust : 1;
+    budget = clock / divisor > 1 ? clock / divisor : 1;
+  }
+  return static_cast<i32>(budget < most ? budget : most);
 }
 
 // The depth, time and node limits of the search "go" asks for; the depth

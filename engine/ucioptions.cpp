@@ -141,13 +141,6 @@ bool SameName(const char* a, const char* b) {
   return *a == *b;
 }
 
-Option* FindOption(const char* name) {
-  for (Option& option : options) {
-    if (SameName(option.name, name)) return &option;
-  }
-  return nullptr;
-}
-
 // A new table of the size asked for, with the layout set, when a game has
 // one already (otherwise the game's set-up makes it).
 void RemakeTable() {
@@ -210,6 +203,47 @@ bool ReadOptionValue(const Option& option, const char* text, int* value) {
   return false;
 }
 
+// The first `length` characters of a and b are the same in any case.
+bool SamePrefix(const char* a, const char* b, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    if (a[i] == '\0' || b[i] == '\0') return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The option whose name (in any case) the words after "name" begin with,
+// followed by their end or by the word "value" and the value, which goes
+// to `valueText`; null when there is none. A name may hold the word
+// "value" itself ("Pawn Value", which a client may send as "pawn value
+// value 90"), so the names are matched, the longest first, rather than
+// the words cut at the first "value".
+Option* OptionNamedFirst(const char* words, char* valueText, std::size_t size) {
+  Option* found = nullptr;
+  std::size_t foundLength = 0;
+  const char* value = "";
+  for (Option& option : options) {
+    const std::size_t length = std::strlen(option.name);
+    if (length <= foundLength || !SamePrefix(words, option.name, length)) continue;
+    const char* after = words + length;
+    if (*after == '\0') {
+      value = after;
+    } else if (*after == ' ' && SamePrefix(after + 1, "value", 5) &&
+               (after[6] == '\0' || after[6] == ' ')) {
+      value = after[6] == '\0' ? after + 6 : after + 7;
+    } else {
+      continue;
+    }
+    found = &option;
+    foundLength = length;
+  }
+  std::snprintf(valueText, size, "%s", value);
+  return found;
+}
+
 // Copies the words of `from` up to the word `stop` (or the end) into `to`,
 // one blank between them; returns where `stop` begins, or the end.
 const char* CopyWordsUntil(const char* from, const char* stop, char* to, std::size_t size) {
@@ -246,21 +280,20 @@ void LoadUciOptionDefaults() {
   for (Option& option : options) option.defaultValue = CurrentValue(option);
 }
 
-// A value set is shown as the default when the client asks again.
 void PrintUciOptions() {
   for (const Option& option : options) {
-    const int shown = option.set ? option.value : option.defaultValue;
     switch (option.kind) {
       case Kind::kSpin:
-        PrintProtocol("option name %s type spin default %d min %d max %d\n", option.name, shown,
-                      option.low, option.high);
+        PrintProtocol("option name %s type spin default %d min %d max %d\n", option.name,
+                      option.defaultValue, option.low, option.high);
         break;
       case Kind::kCheck:
         PrintProtocol("option name %s type check default %s\n", option.name,
-                      shown ? "true" : "false");
+                      option.defaultValue ? "true" : "false");
         break;
       case Kind::kCombo:
-        PrintProtocol("option name %s type combo default %s", option.name, kPolicies[shown].name);
+        PrintProtocol("option name %s type combo default %s", option.name,
+                      kPolicies[option.defaultValue].name);
         for (const Policy& policy : kPolicies) PrintProtocol(" var %s", policy.name);
         PrintProtocol("\n");
         break;
@@ -279,12 +312,11 @@ void CommandSetOption(const char* line) {
   }
   char name[256];
   char valueText[256];
-  const char* rest = CopyWordsUntil(p + 4, "value", name, sizeof name);
-  valueText[0] = '\0';
-  if (*rest != '\0')
-    CopyWordsUntil(rest + std::strlen("value"), nullptr, valueText, sizeof valueText);
-  Option* option = FindOption(name);
+  char words[512];
+  CopyWordsUntil(p + 4, nullptr, words, sizeof words);
+  Option* option = OptionNamedFirst(words, valueText, sizeof valueText);
   if (option == nullptr) {
+    CopyWordsUntil(p + 4, "value", name, sizeof name);
     Print("no option named %s: ignored\n", name);
     return;
   }
