@@ -15,6 +15,13 @@
 #               each offer to the engine as "draw"; at least one must be
 #               declined (the game goes on), and the game may end "Draw
 #               agreed" only after the engine's own "offer draw"
+#   uci         two games against Fairy-Max with the engine in UCI mode:
+#               xboard runs it through PolyGlot ("polyglot -noini -ec
+#               ENGINE"); besides the abnormal endings, a line the engine
+#               wrote that is not UCI, or an "info string" saying it
+#               refused or ignored a command, fails the match, and every
+#               game must have reached the engine as "position startpos
+#               moves ..." and "go wtime ... btime ..."
 #   forfeit     the proof that the test catches a forfeit: a fake engine
 #               that forfeits on its second move, and one that forfeits on
 #               its first, whose game as White xboard leaves out of its PGN
@@ -33,7 +40,7 @@
 # WORKDIR (default: a new folder under TMPDIR) is emptied first and removed
 # when the match passes. For "forfeit", ENGINE is the fake engine. Skipped
 # (exit status 77) when xboard, xvfb-run, xauth, fairymax or phalanx is
-# missing.
+# missing, and "uci" also when polyglot is.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(cd "$here/.." && pwd)"
@@ -46,11 +53,13 @@ PATH="$PATH:/usr/games"
 limit=240
 
 missing=()
-for tool in xboard xvfb-run xauth fairymax phalanx; do
+tools=(xboard xvfb-run xauth fairymax phalanx)
+[ "$mode" = uci ] && tools+=(polyglot)
+for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "SKIPPED: xboard game test needs ${missing[*]} (apt-get install xboard xvfb xauth fairymax phalanx)"
+  echo "SKIPPED: xboard game test needs ${missing[*]} (apt-get install xboard xvfb xauth fairymax phalanx polyglot)"
   exit 77
 fi
 
@@ -82,9 +91,9 @@ show() {
   local name="$1"
   echo "== $name: report"
   cat "$work/$name.txt"
-  for log in "$work/$name"/run*/debug.log; do
+  for log in "$work/$name"/run*/debug.log "$work/$name"/run*/polyglot.log; do
     [ -f "$log" ] || continue
-    echo "== $name: end of xboard's debug log $log"
+    echo "== $name: end of $log"
     tail -n 80 "$log"
   done
   echo "== $name: PGN"
@@ -126,6 +135,18 @@ case "$mode" in
     else
       echo "the engine declined $declined of $offers draw offers" >>"$work/draw-offer.txt"
     fi ;;
+  uci)
+    match uci -u -e "$engine" fairymax 2 40/0:10 || failed=1
+    # PolyGlot passed both games on as UCI commands.
+    for sent in '^uci$' '^ucinewgame$' '^position startpos moves [a-h][1-8][a-h][1-8]' \
+      '^go wtime [0-9]+ btime [0-9]+'; do
+      grep -q -E "$sent" "$work/uci"/engine-*.in ||
+        { echo "FAILED: the engine never read a line matching '$sent'" >>"$work/uci.txt"; failed=1; }
+    done
+    bestmoves="$(cat "$work/uci"/engine-*.out | grep -c '^bestmove [a-h][1-8][a-h][1-8]')"
+    gos="$(cat "$work/uci"/engine-*.in | grep -c '^go ')"
+    [ "$bestmoves" -eq "$gos" ] ||
+      { echo "FAILED: $gos go commands but $bestmoves bestmove lines" >>"$work/uci.txt"; failed=1; } ;;
   forfeit)
     # Each case: the fake engine's command, the games, the forfeits and
     # the games in the PGN tools/match must report.
