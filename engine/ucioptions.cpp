@@ -280,20 +280,21 @@ void LoadUciOptionDefaults() {
   for (Option& option : options) option.defaultValue = CurrentValue(option);
 }
 
+// A value set is shown as the default when the client asks again.
 void PrintUciOptions() {
   for (const Option& option : options) {
+    const int shown = option.set ? option.value : option.defaultValue;
     switch (option.kind) {
       case Kind::kSpin:
-        PrintProtocol("option name %s type spin default %d min %d max %d\n", option.name,
-                      option.defaultValue, option.low, option.high);
+        PrintProtocol("option name %s type spin default %d min %d max %d\n", option.name, shown,
+                      option.low, option.high);
         break;
       case Kind::kCheck:
         PrintProtocol("option name %s type check default %s\n", option.name,
-                      option.defaultValue ? "true" : "false");
+                      shown ? "true" : "false");
         break;
       case Kind::kCombo:
-        PrintProtocol("option name %s type combo default %s", option.name,
-                      kPolicies[option.defaultValue].name);
+        PrintProtocol("option name %s type combo default %s", option.name, kPolicies[shown].name);
         for (const Policy& policy : kPolicies) PrintProtocol(" var %s", policy.name);
         PrintProtocol("\n");
         break;
