@@ -759,12 +759,11 @@ TEST(Uci, AVeryLongPositionLineIsKeptWhole) {
 }
 
 // The same line right behind "uci", as a script or a pipe that writes the
-// whole session at once sends it. The first line is looked at before the
-// protocol is chosen, and that look cuts every line that has arrived with
-// the xboard protocol's limit of 255 characters: the game is cut off at
-// its 47th move. The fix belongs to the input lines (look at the first
-// line only); until then this case stays off.
-TEST(Uci, DISABLED_AVeryLongPositionLineRightBehindUciIsKeptWhole) {
+// whole session at once sends it: the look at the first line, before the
+// protocol is chosen, must not cut the lines that have arrived with it to
+// the xboard protocol's 255 characters (it once cut this game off at its
+// 47th move).
+TEST(Uci, AVeryLongPositionLineRightBehindUciIsKeptWhole) {
   const Session s =
       RunScript(std::string("uci\nposition startpos moves ") + kLongGame + "\ngo depth 1\n");
   EXPECT_EQ(Joined(s.lines).find("cannot be played"), std::string::npos) << Joined(s.lines);
