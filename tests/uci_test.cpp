@@ -874,7 +874,9 @@ TEST(Uci, EveryLimitOfGoEndsTheSearchWithALegalBestMove) {
     int depth;          // the deepest info line's depth, or -1 for any
     const char* score;  // the last info line's score, or ""
     const char* best;   // the move, or "" for any legal one
-    long long maxTime;  // the last info line's time at most, or -1
+    long long maxTime;  // the last info line's time at most (the run's, with a
+                        // second or two to start and end), or -1
+    bool lines = true;  // info lines come
   };
   const Case cases[] = {
       {"depth 1", kStartFen, "go depth 1", 1, "", "", -1},
@@ -895,19 +897,25 @@ TEST(Uci, EveryLimitOfGoEndsTheSearchWithALegalBestMove) {
        "go wtime 500 btime 3000 winc 100 binc 200", -1, "", "", 3000},
       {"moves to go", kMiddlegame, "go wtime 4000 btime 4000 movestogo 20", -1, "", "", 4000},
       // Under a second on the clock: still a searched move, and no more
-      // than the clock has.
+      // than the clock has. With next to nothing left the move may come
+      // before a line does.
       {"half a second left", kMiddlegame, "go wtime 500 btime 500", -1, "", "", 500},
-      {"a clock nearly spent", kMiddlegame, "go wtime 30 btime 30", -1, "", "", 1000},
-      {"a clock spent", kMiddlegame, "go wtime 0 btime 0", -1, "", "", 1000},
+      {"a clock nearly spent", kMiddlegame, "go wtime 30 btime 30", -1, "", "", 30, false},
+      {"a clock spent", kMiddlegame, "go wtime 0 btime 0", -1, "", "", 30, false},
       // A match runner's time margin lets the clock fall below zero: an
       // empty clock, not none at all (which would think for seconds).
-      {"a clock below zero", kMiddlegame, "go wtime -100 btime 5000", -1, "", "", 1000},
+      {"a clock below zero", kMiddlegame, "go wtime -100 btime 5000", -1, "", "", 30, false},
       {"an unknown word", kStartFen, "go depth 2 fast", 2, "", "", -1},
       {"searchmoves ignored", kStartFen, "go searchmoves e2e4 d2d4 depth 2", 2, "", "", -1},
   };
   for (const Case& c : cases) {
+    const test::Clock::time_point start = test::Clock::now();
     const Session s = RunScript("uci\nposition fen " + c.fen + "\n" + c.go + "\n");
+    const int ms = test::MillisecondsSince(start);
     const std::string context = std::string(c.name) + "\n" + Joined(s.lines);
+    if (c.maxTime >= 0) {
+      EXPECT_LT(ms, c.maxTime + 2000) << context;
+    }
     EXPECT_EQ(s.status, 0) << context;
     ExpectOnlyUciLines(s.lines, c.name);
     const std::vector<std::string> best = Starting(s.lines, "bestmove ");
@@ -916,6 +924,10 @@ TEST(Uci, EveryLimitOfGoEndsTheSearchWithALegalBestMove) {
     const auto at = std::find(s.lines.begin(), s.lines.end(), best[0]);
     EXPECT_FALSE(Has(std::vector<std::string>(at, s.lines.end()), "info depth")) << context;
     const std::vector<Info> infos = InfoLines(s.lines);
+    if (!c.lines && infos.empty()) {
+      ExpectLegalVariations(c.fen, s.lines, c.name);
+      continue;
+    }
     ASSERT_FALSE(infos.empty()) << context;
     const Info& last = infos.back();
     int deepest = 0;
@@ -1198,6 +1210,10 @@ TEST(Uci, StopEndsAnInfiniteSearchAtOnce) {
     EXPECT_LT(test::MillisecondsSince(sent), kGuardMs) << go;
     ASSERT_FALSE(read.empty()) << go;
     EXPECT_EQ(Starting(e.lines, "bestmove ").size(), 1u) << go << Joined(e.lines);
+    // The move is the one the last line shows.
+    const std::vector<Info> infos = InfoLines(e.lines);
+    ASSERT_FALSE(infos.empty()) << go;
+    EXPECT_EQ(read.back(), "bestmove " + infos.back().pv.front()) << go << Joined(e.lines);
     // Answered, and ready for the next command.
     test::Send(e.p, "isready\n");
     EXPECT_EQ(e.Until("readyok"), std::vector<std::string>{"readyok"}) << go;
