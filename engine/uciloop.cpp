@@ -34,9 +34,6 @@ constexpr i32 kEndgameMaterial = 5000;
 // A search stops this much before the clock would run out, and at least a
 // twentieth of what is left.
 constexpr i64 kClockReserveMs = 50;
-// The least budget of a move on the clock: time for a search of a few
-// plies.
-constexpr i64 kLeastClockBudgetMs = 10;
 
 // The best move of an infinite (or pondering) search that ended by itself:
 // UCI wants it only after "stop" (or "ponderhit").
@@ -150,11 +147,7 @@ void WatchUciSearchInput() {
 i64 Clamp(i64 value, i64 low, i64 high) { return value < low ? low : value > high ? high : value; }
 
 // The budget of a clock: the same share as over the xboard protocol, but
-// never the whole clock. That share is counted from the clock's whole
-// seconds and leaves nothing of a clock under a second when there is no
-// increment; then the share is counted in milliseconds, and at least
-// kLeastClockBudgetMs while the clock allows, so that the move is still
-// searched.
+// never the whole clock.
 i32 ClockBudget(i64 clockMs, i64 incrementMs, i64 movesToGo) {
   const i64 clock = Clamp(clockMs, 0, 0x7FFFFFFFLL);
   SetMovesToControl(static_cast<int>(Clamp(movesToGo, 0, 1000)));
@@ -164,12 +157,7 @@ i32 ClockBudget(i64 clockMs, i64 incrementMs, i64 movesToGo) {
     reserve = clock / 2 < kClockReserveMs ? clock / 2 : kClockReserveMs;
   }
   const i64 most = clock - reserve > 1 ? clock - reserve : 1;
-  i64 budget = moveTimeBudget;
-  if (budget < kLeastClockBudgetMs) {
-    const i64 divisor = 100 - timeAdjust > 0 ? 100 - timeAdjust : 1;
-    budget = clock / divisor > kLeastClockBudgetMs ? clock / divisor : kLeastClockBudgetMs;
-  }
-  return static_cast<i32>(budget < most ? budget : most);
+  return static_cast<i32>(moveTimeBudget < most ? moveTimeBudget : most);
 }
 
 // The depth, time and node limits of the search "go" asks for; the depth

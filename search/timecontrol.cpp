@@ -130,6 +130,9 @@ void StartGameTimeControl() {
 
 namespace {
 
+// The least share of a clock that is not empty (see BudgetFromClock).
+constexpr i64 kLeastShareMs = 10;
+
 // A search stops this long before its budget ends, and at most a tenth of
 // the budget early: room for unwinding, the last lines and the pipe.
 constexpr i64 kStopMarginMs = 50;
@@ -172,8 +175,18 @@ i32 BudgetFromClock(int centiseconds) {
   }
   i64 divisor = 100 - static_cast<i64>(timeAdjust);
   if (divisor == 0) divisor = 1;
-  return ClampToBudget((static_cast<i64>(centiseconds) / divisor) * 10 + levelIncrementMs +
-                       movesToControl / 10);
+  i64 share = (static_cast<i64>(centiseconds) / divisor) * 10;
+  // A clock of fewer than `divisor` centiseconds has no whole share, and a
+  // budget of nothing plays the first ordered move unsearched: the share
+  // then comes from the clock's milliseconds, at least kLeastShareMs and at
+  // most half the clock.
+  if (share == 0 && centiseconds > 0 && divisor > 0) {
+    const i64 clockMs = static_cast<i64>(centiseconds) * 10;
+    share = clockMs / divisor;
+    if (share < kLeastShareMs) share = kLeastShareMs;
+    if (share > clockMs / 2) share = clockMs / 2;
+  }
+  return ClampToBudget(share + levelIncrementMs + movesToControl / 10);
 }
 
 i64 DeadlineForBudget(i64 startMs, i32 budgetMs) {

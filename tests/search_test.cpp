@@ -308,6 +308,14 @@ TEST(TimeControl, BudgetFromTheClock) {
       {2147483647, 99, 0, 0, 2147483647},
       {2147483647, 0, 2147483, 0, 2147483647},
       {-2147483647 - 1, 99, 0, 0, -2147483647 - 1},
+      // Under a whole share: the milliseconds' share, at least 10 ms, at
+      // most half the clock.
+      {50, 0, 0, 0, 10},
+      {1, 0, 0, 0, 5},
+      {99, 0, 1, 0, 1010},
+      {2500, 99, 0, 0, 25000},
+      {29, 70, 0, 0, 10},
+      {0, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     timeAdjust = c.adjust;
