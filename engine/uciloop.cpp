@@ -31,10 +31,6 @@ constexpr const char* kRemarkPrefix = "info string ";
 // endgame, as in a game over the xboard protocol.
 constexpr i32 kEndgameMaterial = 5000;
 
-// A search stops this much before the clock would run out, and at least a
-// twentieth of what is left.
-constexpr i64 kClockReserveMs = 50;
-
 // The best move of an infinite (or pondering) search that ended by itself:
 // UCI wants it only after "stop" (or "ponderhit").
 bool bestMovePending = false;
@@ -146,18 +142,13 @@ void WatchUciSearchInput() {
 
 i64 Clamp(i64 value, i64 low, i64 high) { return value < low ? low : value > high ? high : value; }
 
-// The budget of a clock: the same share as over the xboard protocol, but
-// never the whole clock.
+// The budget of a clock: the same share as over the xboard protocol, which
+// never takes the whole clock.
 i32 ClockBudget(i64 clockMs, i64 incrementMs, i64 movesToGo) {
   const i64 clock = Clamp(clockMs, 0, 0x7FFFFFFFLL);
   SetMovesToControl(static_cast<int>(Clamp(movesToGo, 0, 1000)));
   SetLevel(static_cast<int>(Clamp(movesToGo, 0, 1000)), clock, Clamp(incrementMs, 0, 0x7FFFFFFFLL));
-  i64 reserve = clock / 20;
-  if (reserve < kClockReserveMs) {
-    reserve = clock / 2 < kClockReserveMs ? clock / 2 : kClockReserveMs;
-  }
-  const i64 most = clock - reserve > 1 ? clock - reserve : 1;
-  return static_cast<i32>(moveTimeBudget < most ? moveTimeBudget : most);
+  return moveTimeBudget;
 }
 
 // The depth, time and node limits of the search "go" asks for; the depth

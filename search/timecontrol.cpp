@@ -130,8 +130,10 @@ void StartGameTimeControl() {
 
 namespace {
 
-// The least share of a clock that is not empty (see BudgetFromClock).
+// The least share of a clock that is not empty, and the least of it kept
+// back (see BudgetFromClock).
 constexpr i64 kLeastShareMs = 10;
+constexpr i64 kClockReserveMs = 50;
 
 // A search stops this long before its budget ends, and at most a tenth of
 // the budget early: room for unwinding, the last lines and the pipe.
@@ -167,7 +169,10 @@ double ReadClockSeconds() {
 // less. Otherwise the share 1 / (100 - timeAdjust) of the remaining clock
 // (centiseconds, times 10 for milliseconds), plus the increment and a tenth of the moves
 // left to the control. A timeAdjust of 100 divides by 1 instead of 0, and a
-// result outside the 32-bit range is clamped to it.
+// result outside the 32-bit range is clamped to it. With time on the clock
+// the budget never takes the clock down to less than a twentieth of it (at
+// least 50 ms, or half of a clock under 100 ms): an increment larger than
+// what is left, or a share near the whole clock, would lose on time.
 i32 BudgetFromClock(int centiseconds) {
   if (fixedMoveTimeMs >= 0) {
     const i64 clockMs = static_cast<i64>(centiseconds) * 10;
@@ -186,7 +191,15 @@ i32 BudgetFromClock(int centiseconds) {
     if (share < kLeastShareMs) share = kLeastShareMs;
     if (share > clockMs / 2) share = clockMs / 2;
   }
-  return ClampToBudget(share + levelIncrementMs + movesToControl / 10);
+  i64 budget = share + levelIncrementMs + movesToControl / 10;
+  if (centiseconds > 0) {
+    const i64 clockMs = static_cast<i64>(centiseconds) * 10;
+    i64 reserve = clockMs / 20;
+    if (reserve < kClockReserveMs)
+      reserve = clockMs / 2 < kClockReserveMs ? clockMs / 2 : kClockReserveMs;
+    if (budget > clockMs - reserve) budget = clockMs - reserve;
+  }
+  return ClampToBudget(budget);
 }
 
 i64 DeadlineForBudget(i64 startMs, i32 budgetMs) {
