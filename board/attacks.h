@@ -27,6 +27,25 @@ void ResetAttackState();
 // line of each pinned own piece.
 void FindChecksAndPins();
 
+// The checks alone, found from the last move (moveHistory[ply - 1]): the
+// moved piece where it landed (the rook of a castling), and the enemy
+// sliders behind the squares the move emptied. Right only where the side
+// to move was not in check before that move, which holds two plies below
+// the root of a search, where every move was made by legal generation.
+// The pins are left for CompletePins, or SinglePinLine one at a time:
+// most positions of the quiescence search are scored and left without any
+// move generated, and the check scan over every enemy piece is most of
+// what the full analysis costs there.
+void FindChecksAfterMove();
+// Fills pinDirection when FindChecksAfterMove left the pins out (nothing
+// otherwise); every reader of pinDirection calls it first.
+void CompletePins();
+// True between FindChecksAfterMove and CompletePins.
+extern bool pinsPending;
+// The pin line of the side to move's piece on `square` (0 when it is not
+// pinned), found for that piece alone; for use while the pins are pending.
+i16 SinglePinLine(Square square);
+
 // True when a piece of colour `by` attacks `target` (pins ignored, board as
 // it stands).
 bool IsSquareAttacked(Square target, Color by);

@@ -1,6 +1,7 @@
 #include "board/moverules.h"
 
 #include "board/geometry.h"
+#include "board/lines.h"
 #include "board/movegen.h"
 #include "board/position.h"
 
@@ -11,49 +12,75 @@ namespace {
 constexpr int kDiagonalRaySlots = 13;
 constexpr int kStraightRaySlots = 14;
 
+// The pin of a piece as far as a move test needs it. `line` is the
+// direction from the own king toward the piece when it stands on one of
+// the king's lines (0 otherwise): a pin can only hold it along that line,
+// so moves along the line are always allowed, and only a move across it
+// needs to know whether the piece is pinned. While the pins are pending
+// (FindChecksAfterMove) that is looked up for this piece alone, on the
+// first move that needs it; the most common first piece, a pawn in front
+// of its king, steps along the line and never needs it.
+struct PinQuery {
+  Square square;
+  i16 line;
+  i8 pinned;  // 1 pinned, 0 not, -1 not looked up yet
+
+  bool Allows(int direction) {
+    if (line == 0 || direction == line || direction == -line) return true;
+    if (pinned < 0) pinned = SinglePinLine(square) != 0 ? 1 : 0;
+    return pinned == 0;
+  }
+};
+
+inline PinQuery QueryPin(Square s, Square king, bool pending) {
+  if (!pending) {
+    const i16 pin = pinDirection[s];
+    return PinQuery{s, pin, static_cast<i8>(pin != 0 ? 1 : 0)};
+  }
+  const i16 line = OnKingLine(king, s) ? kLines.step[kLineBias + s - king] : 0;
+  return PinQuery{s, line, -1};
+}
+
 // A pawn of the side to move on square s can step or capture.
-bool PawnHasMove(Square s, Color m) {
-  const i16 pin = pinDirection[s];
-  if (PinAllowsLine(pin, kRankStep) && board[pawnPushTargets[m][s][0]] == kEmpty) return true;
+inline bool PawnHasMove(Square s, PinQuery& pin, Color m) {
+  if (board[pawnPushTargets[m][s][0]] == kEmpty && pin.Allows(kRankStep)) return true;
   for (int j = 0; j < 2; ++j) {
     const int d = pawnCaptureDirections[m][j];
     const Square t = pawnCaptureTargets[m][s][j];
-    if (!PinAllowsLine(pin, d)) continue;
     if (t == epSquareHistory[ply]) {
-      if (EnPassantIsLegal(s, t)) return true;
-    } else if (IsEnemyPiece(board[t], m)) {
+      if (pin.Allows(d) && EnPassantIsLegal(s, t)) return true;
+    } else if (IsEnemyPiece(board[t], m) && pin.Allows(d)) {
       return true;
     }
   }
   return false;
 }
 
-bool KnightHasMove(Square s, Color m) {
-  if (pinDirection[s] != 0) return false;
+// A knight never moves along a line: a pinned one has no move.
+inline bool KnightHasMove(Square s, PinQuery& pin, Color m) {
   for (Square t : knightTargets[s]) {
     if (t == 0) break;
-    if (board[t] == kEmpty || IsEnemyPiece(board[t], m)) return true;
+    if (board[t] == kEmpty || IsEnemyPiece(board[t], m)) return pin.Allows(0);
   }
   return false;
 }
 
 // A slider has a move when the first square of a direction its pin allows
 // is empty or holds an enemy piece.
-bool SliderHasMove(Square s, Piece piece, Color m) {
-  const i16 pin = pinDirection[s];
+inline bool SliderHasMove(Square s, Piece piece, PinQuery& pin, Color m) {
   if (piece & kDiagonalSliders) {
     for (int i = 0; i < 4; ++i) {
       const Square t = bishopRays[s][i][0];
-      if (t != 0 && PinAllowsLine(pin, diagonalDirections[i]) &&
-          (board[t] == kEmpty || IsEnemyPiece(board[t], m)))
+      if (t != 0 && (board[t] == kEmpty || IsEnemyPiece(board[t], m)) &&
+          pin.Allows(diagonalDirections[i]))
         return true;
     }
   }
   if (piece & kStraightSliders) {
     for (int i = 0; i < 4; ++i) {
       const Square t = rookRays[s][i][0];
-      if (t != 0 && PinAllowsLine(pin, straightDirections[i]) &&
-          (board[t] == kEmpty || IsEnemyPiece(board[t], m)))
+      if (t != 0 && (board[t] == kEmpty || IsEnemyPiece(board[t], m)) &&
+          pin.Allows(straightDirections[i]))
         return true;
     }
   }
@@ -63,20 +90,22 @@ bool SliderHasMove(Square s, Piece piece, Color m) {
 // Not in check: some piece has a move. The king, whose steps need attack
 // tests, is tried last; the answer does not depend on the order.
 bool HasMoveOutOfCheck(Color m) {
+  const bool pending = pinsPending;
+  const Square king = kingSquare[m];
   for (int slot = 0; slot < pieceCount[m]; ++slot) {
     const Square s = pieceList[m][slot].square;
     const Piece piece = pieceList[m][slot].piece;
+    if (piece & kKing) continue;
+    PinQuery pin = QueryPin(s, king, pending);
     if (piece & kPawn) {
-      if (PawnHasMove(s, m)) return true;
+      if (PawnHasMove(s, pin, m)) return true;
     } else if (piece & kKnight) {
-      if (KnightHasMove(s, m)) return true;
-    } else if (piece & kKing) {
-      continue;
-    } else if (SliderHasMove(s, piece, m)) {
+      if (KnightHasMove(s, pin, m)) return true;
+    } else if (SliderHasMove(s, piece, pin, m)) {
       return true;
     }
   }
-  return HasKingMove(kingSquare[m]);
+  return HasKingMove(king);
 }
 
 // The first piece among `count` slots of a ray is a piece of side m of the
@@ -196,6 +225,7 @@ bool HasInterposition(const Checker& checker) {
 bool SideToMoveHasMove() {
   const Color m = sideToMove;
   if (timesInCheck == 0) return HasMoveOutOfCheck(m);
+  CompletePins();
   if (timesInCheck == 1) return HasMoveInSingleCheck(m);
   if (timesInCheck == 2) return HasKingMove(kingSquare[m]);
   return true;  // more checkers than a game allows: treated as movable

@@ -47,8 +47,10 @@ Move* PieceListCaptures(Move* out) {
 }  // namespace
 
 // Captures and step promotions of the side to move, or all its evasions in
-// check; uses the check and pin analysis the evaluation left in place.
+// check; uses the check and pin analysis the evaluation left in place,
+// with the pins filled in when it left them out.
 void GenerateQuiescenceMoves(Move** list, u8* count) {
+  CompletePins();
   Move* const buffer = OpenMoveList();
   Move* out = buffer;
   *count = 0;
