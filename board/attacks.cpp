@@ -364,6 +364,98 @@ bool IsSquareAttacked(Square target, Color by) {
   return false;
 }
 
+namespace {
+
+// For a piece at an offset from the king, the neighbours of the king (bit
+// i for kKingSteps[i]) that it could attack: exactly for a knight and a
+// king, along an open line for the sliders.
+struct NeighbourReach {
+  u8 knight;
+  u8 king;
+  u8 diagonal;
+  u8 straight;
+};
+
+struct NeighbourTables {
+  NeighbourReach reach[2 * kLineBias];
+};
+
+constexpr NeighbourTables BuildNeighbourReach() {
+  NeighbourTables tables{};
+  for (int offset = -119; offset <= 119; ++offset) {
+    NeighbourReach& r = tables.reach[kLineBias + offset];
+    for (int i = 0; i < 8; ++i) {
+      const int fromNeighbour = offset - kKingSteps[i];
+      if (fromNeighbour == 0 || fromNeighbour < -119 || fromNeighbour > 119) continue;
+      const u8 attackers = kLines.attackers[kLineBias + fromNeighbour];
+      const u8 bit = static_cast<u8>(1u << i);
+      if (attackers & kKnight) r.knight |= bit;
+      if (attackers & kKing) r.king |= bit;
+      if (attackers & kBishop) r.diagonal |= bit;
+      if (attackers & kRook) r.straight |= bit;
+    }
+  }
+  return tables;
+}
+
+constexpr NeighbourTables kNeighbourReach = BuildNeighbourReach();
+
+}  // namespace
+
+// One pass over the attacking pieces answers for every candidate square at
+// once, instead of one pass over them per square: a table gives the
+// neighbours each piece could reach from where it stands, and only a
+// slider's lines are walked. Pawns attack from one capture step behind a
+// square, which two cells of the board tell for the squares still open.
+u8 AttackedNeighbours(Square king, Color by, u8 candidates) {
+  const Piece pawn = static_cast<Piece>(by | kPawn);
+  const int behind = -PawnForward(by);
+  u8 attacked = 0;
+  const PieceEntry* pieces = pieceList[by];
+  for (u16 slots = nonPawnSlots[by]; slots != 0; slots &= static_cast<u16>(slots - 1)) {
+    if ((candidates & ~attacked) == 0) break;
+    const PieceEntry& entry = pieces[std::countr_zero(slots)];
+    const Piece p = entry.piece;
+    const Square q = entry.square;
+    const NeighbourReach& reach = kNeighbourReach.reach[kLineBias + q - king];
+    if (p & kKnight) {
+      attacked |= reach.knight;
+      continue;
+    }
+    if (p & kKing) {
+      attacked |= reach.king;
+      continue;
+    }
+    u8 lines = static_cast<u8>(((p & kDiagonalSliders) ? reach.diagonal : 0) |
+                               ((p & kStraightSliders) ? reach.straight : 0));
+    lines &= static_cast<u8>(candidates & ~attacked);
+    for (; lines != 0; lines &= static_cast<u8>(lines - 1)) {
+      const int i = std::countr_zero(lines);
+      const int t = king + kKingSteps[i];
+      const int step = kLines.step[kLineBias + q - t];
+      int a = t + step;
+      while (board[a] == kEmpty) a += step;
+      if (a == q) attacked |= static_cast<u8>(1u << i);
+    }
+  }
+  for (u8 left = static_cast<u8>(candidates & ~attacked); left != 0;
+       left &= static_cast<u8>(left - 1)) {
+    const int i = std::countr_zero(left);
+    const int t = king + kKingSteps[i] + behind;
+    if (board[t - 1] == pawn || board[t + 1] == pawn) attacked |= static_cast<u8>(1u << i);
+  }
+  attacked &= candidates;
+#ifdef QUINTAR_ASSERT
+  for (int i = 0; i < 8; ++i) {
+    if (candidates & (1u << i)) {
+      QASSERT(((attacked >> i) & 1) ==
+              IsSquareAttacked(static_cast<Square>(king + kKingSteps[i]), by));
+    }
+  }
+#endif
+  return attacked;
+}
+
 bool FirstPieceOnRay(int count, const Square* ray, RayHit* hit) {
   for (int j = 0; j < count; ++j) {
     if (ray[j] == 0) return false;

@@ -50,6 +50,17 @@ i16 SinglePinLine(Square square);
 // it stands).
 bool IsSquareAttacked(Square target, Color by);
 
+// The eight king steps in the order the generators try them: the straight
+// directions, then the diagonal ones.
+constexpr i16 kKingSteps[8] = {16, -16, 1, -1, 17, 15, -15, -17};
+
+// Of the squares next to `king` named by `candidates` (bit i for the step
+// kKingSteps[i]; each a real square that is empty or holds an enemy of
+// `by`), those that a piece of colour `by` attacks: bit i set when
+// IsSquareAttacked(king + kKingSteps[i], by) is true with the board as it
+// stands (the caller lifts its king first).
+u8 AttackedNeighbours(Square king, Color by, u8 candidates);
+
 // First occupied real square among the first `count` entries of a ray.
 bool FirstPieceOnRay(int count, const Square* ray, RayHit* hit);
 
