@@ -145,4 +145,35 @@ void GenerateMoves(Move** list, u8* count) {
   *count = FinishMoveList(buffer, static_cast<int>(out - buffer), list);
 }
 
+// Out of check the building blocks count instead of writing; in check, and
+// for the king (few moves either way), the moves are written to a local
+// buffer and counted.
+int CountLegalMoves(bool checksFromLastMove) {
+  if (checksFromLastMove) {
+    FindChecksAfterMove();
+    CompletePins();
+  } else {
+    FindChecksAndPins();
+  }
+  if (timesInCheck > 2) {
+    Print("Error (times in check): %d\n", timesInCheck);
+    return 0;
+  }
+  int count = 0;
+  if (timesInCheck > 0) {
+    Move buffer[kGeneratorCapacity];
+    count = static_cast<int>(GenerateEvasions(buffer) - buffer);
+  } else {
+    const auto kingMoves = [](Square king, generation::MoveCount out) {
+      Move buffer[10];  // eight steps and two castlings
+      return generation::MoveCount{out.n +
+                                   static_cast<int>(GenerateKingMoves(king, buffer) - buffer)};
+    };
+    const generation::MoveCount start{0};
+    count = sideToMove == kWhite ? generation::PieceListMoves<kWhite, false>(start, kingMoves).n
+                                 : generation::PieceListMoves<kBlack, false>(start, kingMoves).n;
+  }
+  return count > kMaxMoveCount ? kMaxMoveCount : count;
+}
+
 }  // namespace quintar
