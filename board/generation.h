@@ -8,6 +8,7 @@
 
 #include "board/attacks.h"
 #include "board/geometry.h"
+#include "board/lines.h"
 #include "board/movegen.h"
 #include "board/position.h"
 
@@ -165,6 +166,72 @@ inline Out PieceListMoves(Out out, KingMoves kingMoves) {
       out = kingMoves(from, out);
     } else {
       out = SliderMoves<S, kCapturesOnly, Out>(from, piece, out);
+    }
+  }
+  return out;
+}
+
+// Captures and step promotions of every piece of side S out of check
+// while the pins are pending (FindChecksAfterMove), in the order of
+// PieceListMoves<S, true>: a piece's pin is looked up only for a capture
+// across its line from the king (PinQuery), so that the capture search
+// needs no pass over the enemy sliders for the pins (most pieces have no
+// capture, and few that do stand on such a line).
+template <Color S, typename KingMoves>
+inline Move* PieceListCapturesPendingPins(Move* out, KingMoves kingMoves) {
+  const Square ep = epSquareHistory[ply];
+  const Square king = kingSquare[S];
+  const PieceEntry* entry = pieceList[S];
+  for (const PieceEntry* end = entry + pieceCount[S]; entry != end; ++entry) {
+    const Square from = entry->square;
+    const Piece piece = entry->piece;
+    if (piece & kKing) {
+      out = kingMoves(from, out);
+      continue;
+    }
+    PinQuery pin = QueryPin(from, king, true);
+    if (piece & kPawn) {
+      if ((from >> 4) == kPawnSeventhRow<S>) {
+        const Square t1 = static_cast<Square>(from + kPawnStep<S>);
+        if (board[t1] == kEmpty && pin.Allows(kRankStep))
+          out = AddPromotions(out, S, from, t1, 0, kindPromotion);
+      }
+      for (const i16 d : pawnCaptureDirections[S]) {
+        const Square t = static_cast<Square>(from + d);
+        const Piece p = board[t];
+        if (t == ep) {
+          if (pin.Allows(d) && EnPassantIsLegal(from, t)) {
+            const Square victim = static_cast<Square>(t - kPawnStep<S>);
+            out = AddMove(out, from, t, board[victim], 0, kindEnPassant | kindCapture);
+          }
+        } else if (IsEnemy<S>(p) && pin.Allows(d)) {
+          if ((from >> 4) == kPawnSeventhRow<S>) {
+            out = AddPromotions(out, S, from, t, p, kindPromotion | kindCapture);
+          } else {
+            out = AddMove(out, from, t, p, 0, kindCapture);
+          }
+        }
+      }
+    } else if (piece & kKnight) {
+      // A pinned knight has no capture: asked at its first one.
+      for (const i16 jump : knightOffsets) {
+        const Square t = static_cast<Square>(from + jump);
+        const Piece p = board[t];
+        if (!IsEnemy<S>(p)) continue;
+        if (!pin.Allows(0)) break;
+        out = AddMove(out, from, t, p, 0, kindCapture);
+      }
+    } else {
+      for (int pass = 0; pass < 2; ++pass) {
+        if (!(piece & (pass == 0 ? kDiagonalSliders : kStraightSliders))) continue;
+        for (const i16 d : pass == 0 ? diagonalDirections : straightDirections) {
+          int t = from + d;
+          while (board[t] == kEmpty) t += d;
+          const Piece p = board[t];
+          if (IsEnemy<S>(p) && pin.Allows(d))
+            out = AddMove(out, from, static_cast<Square>(t), p, 0, kindCapture);
+        }
+      }
     }
   }
   return out;

@@ -1,7 +1,9 @@
 // What lies along the offset from one square to another, for the attack
-// and pin tests of the board module.
+// and pin tests of the board module, and a piece's pin looked up only as
+// far as a move needs it.
 #pragma once
 
+#include "board/attacks.h"
 #include "board/geometry.h"
 #include "board/types.h"
 
@@ -50,6 +52,38 @@ inline constexpr LineTables kLines = BuildLines();
 inline bool OnKingLine(Square king, Square square) {
   return king != 0 &&
          (kLines.attackers[kLineBias + square - king] & (kDiagonalSliders | kStraightSliders)) != 0;
+}
+
+// The pin of a piece as far as a move test needs it. `line` is the
+// direction from the own king toward the piece when it stands on one of
+// the king's lines (0 otherwise): a pin can only hold it along that line,
+// so moves along the line are always allowed, and only a move across it
+// needs to know whether the piece is pinned. While the pins are pending
+// (FindChecksAfterMove) that is looked up for this piece alone, on the
+// first move that needs it (the legal-move test's most common first
+// piece, a pawn in front of its king, steps along the line and never
+// does).
+struct PinQuery {
+  Square square;
+  i16 line;
+  i8 pinned;  // 1 pinned, 0 not, -1 not looked up yet
+
+  bool Allows(int direction) {
+    if (line == 0 || direction == line || direction == -line) return true;
+    if (pinned < 0) pinned = SinglePinLine(square) != 0 ? 1 : 0;
+    return pinned == 0;
+  }
+};
+
+inline PinQuery QueryPin(Square s, Square king, bool pending) {
+  if (!pending) {
+    const i16 pin = pinDirection[s];
+    return PinQuery{s, pin, static_cast<i8>(pin != 0 ? 1 : 0)};
+  }
+  // The step table has 0 for an offset that is no line (a knight's jump
+  // included).
+  const i16 line = king != 0 ? kLines.step[kLineBias + s - king] : 0;
+  return PinQuery{s, line, -1};
 }
 
 }  // namespace quintar

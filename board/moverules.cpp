@@ -11,35 +11,6 @@ namespace quintar {
 
 namespace {
 
-// The pin of a piece as far as a move test needs it. `line` is the
-// direction from the own king toward the piece when it stands on one of
-// the king's lines (0 otherwise): a pin can only hold it along that line,
-// so moves along the line are always allowed, and only a move across it
-// needs to know whether the piece is pinned. While the pins are pending
-// (FindChecksAfterMove) that is looked up for this piece alone, on the
-// first move that needs it; the most common first piece, a pawn in front
-// of its king, steps along the line and never needs it.
-struct PinQuery {
-  Square square;
-  i16 line;
-  i8 pinned;  // 1 pinned, 0 not, -1 not looked up yet
-
-  bool Allows(int direction) {
-    if (line == 0 || direction == line || direction == -line) return true;
-    if (pinned < 0) pinned = SinglePinLine(square) != 0 ? 1 : 0;
-    return pinned == 0;
-  }
-};
-
-inline PinQuery QueryPin(Square s, Square king, bool pending) {
-  if (!pending) {
-    const i16 pin = pinDirection[s];
-    return PinQuery{s, pin, static_cast<i8>(pin != 0 ? 1 : 0)};
-  }
-  const i16 line = OnKingLine(king, s) ? kLines.step[kLineBias + s - king] : 0;
-  return PinQuery{s, line, -1};
-}
-
 // A pawn of the side to move on square s can step or capture.
 inline bool PawnHasMove(Square s, PinQuery& pin, Color m) {
   if (board[pawnPushTargets[m][s][0]] == kEmpty && pin.Allows(kRankStep)) return true;
