@@ -4,58 +4,23 @@
 #include <cstring>
 
 #include "board/geometry.h"
+#include "board/lines.h"
 #include "board/position.h"
+#include "board/validate.h"
 
 namespace quintar {
 
 u8 timesInCheck = 0;
 Checker checkers[2];
 i16 pinDirection[kSquareSlots];
+bool pinsPending = false;
 
 namespace {
 
-// What lies along the offset from one square to another, in three tables
-// indexed by the offset plus kLineBias: the piece types that attack across
-// it (pawns aside), the unit step that leads from the first square toward
-// the second along a line (0 for a knight's jump), and the line's place in
-// the king scan order (diagonal i: 2i, straight i: 2i + 1; the knight jump
-// knightOffsets[j]: 8 + j). On the
-// 16-column board every offset between two real squares names one line or
-// jump, or none.
-constexpr int kLineBias = 128;  // offsets between real squares lie in -119..119
-
-struct LineTables {
-  u8 attackers[2 * kLineBias];
-  i8 step[2 * kLineBias];
-  u8 scanOrder[2 * kLineBias];
-};
-
-constexpr LineTables BuildLines() {
-  LineTables lines{};
-  for (int i = 0; i < 4; ++i) {
-    for (int k = 1; k <= 7; ++k) {
-      const int diagonal = kLineBias + k * diagonalDirections[i];
-      lines.attackers[diagonal] = static_cast<u8>(kDiagonalSliders | (k == 1 ? kKing : 0));
-      lines.step[diagonal] = static_cast<i8>(diagonalDirections[i]);
-      lines.scanOrder[diagonal] = static_cast<u8>(2 * i);
-      const int straight = kLineBias + k * straightDirections[i];
-      lines.attackers[straight] = static_cast<u8>(kStraightSliders | (k == 1 ? kKing : 0));
-      lines.step[straight] = static_cast<i8>(straightDirections[i]);
-      lines.scanOrder[straight] = static_cast<u8>(2 * i + 1);
-    }
-  }
-  for (int j = 0; j < 8; ++j) {
-    lines.attackers[kLineBias + knightOffsets[j]] = kKnight;
-    lines.scanOrder[kLineBias + knightOffsets[j]] = static_cast<u8>(8 + j);
-  }
-  return lines;
-}
-
-constexpr LineTables kLines = BuildLines();
-
 // The squares FindChecksAndPins marked last time; every other entry of
-// pinDirection is 0, so the next call clears only these.
-Square pinnedSquares[8];
+// pinDirection is 0, so the next call clears only these. (An assertion
+// build marks every own piece while the pins are pending.)
+Square pinnedSquares[16];
 int pinnedCount = 0;
 
 inline void RecordChecker(int* n, Square square, i16 direction) {
@@ -70,6 +35,7 @@ void ResetAttackState() {
   std::memset(checkers, 0, sizeof checkers);
   std::memset(pinDirection, 0, sizeof pinDirection);
   pinnedCount = 0;
+  pinsPending = false;
 }
 
 namespace {
@@ -115,6 +81,7 @@ void FindChecksAndPins() {
   const Square k = kingSquare[s];
   for (int i = 0; i < pinnedCount; ++i) pinDirection[pinnedSquares[i]] = 0;
   pinnedCount = 0;
+  pinsPending = false;
   checkers[0].direction = 0;
   checkers[1].direction = 0;
   int n = 0;
@@ -169,6 +136,208 @@ void FindChecksAndPins() {
   timesInCheck = static_cast<u8>(n);
 }
 
+void CompletePins() {
+  if (!pinsPending) return;
+  pinsPending = false;
+  for (int i = 0; i < pinnedCount; ++i) pinDirection[pinnedSquares[i]] = 0;
+  pinnedCount = 0;
+  const Color s = sideToMove;
+  const Square k = kingSquare[s];
+  if (k == 0) return;
+  const Color o = !s;
+  const PieceEntry* enemies = pieceList[o];
+  for (u16 slots = sliderSlots[o]; slots != 0; slots &= static_cast<u16>(slots - 1)) {
+    const int slot = std::countr_zero(slots);
+    const Square q = enemies[slot].square;
+    const int offset = kLineBias + q - k;
+    if (!(kLines.attackers[offset] & enemies[slot].piece & (kDiagonalSliders | kStraightSliders)))
+      continue;
+    const int step = kLines.step[offset];
+    int a = k + step;
+    while (board[a] == kEmpty) a += step;
+    if (a == q || (board[a] & kWhiteBit) != s) continue;
+    int b = a + step;
+    while (board[b] == kEmpty) b += step;
+    if (b == q) {
+      pinDirection[a] = static_cast<i16>(step);
+      pinnedSquares[pinnedCount++] = static_cast<Square>(a);
+    }
+  }
+}
+
+// The own piece on `square` is pinned when it is the first piece on a
+// line from the king and the next one is an enemy slider of that line.
+i16 SinglePinLine(Square square) {
+  const Color s = sideToMove;
+  const Square k = kingSquare[s];
+  if (k == 0) return 0;
+  const int offset = kLineBias + square - k;
+  const u8 lineSliders = kLines.attackers[offset] & (kDiagonalSliders | kStraightSliders);
+  if (lineSliders == 0) return 0;
+  const int step = kLines.step[offset];
+  int a = k + step;
+  while (board[a] == kEmpty) a += step;
+  if (a != square) return 0;
+  int b = a + step;
+  while (board[b] == kEmpty) b += step;
+  const Piece p = board[b];
+  return ((p & lineSliders) && (p & kWhiteBit) != s) ? static_cast<i16>(step) : 0;
+}
+
+namespace {
+
+struct FoundCheck {
+  u8 scanOrder;  // the king scan's order; pawns after every other piece
+  Square square;
+};
+constexpr u8 kPawnCheckOrder = 16;
+
+// An enemy slider met first from the king along the line through
+// `emptied`, a square the last move left: a discovered check, unless that
+// first piece is the moved one on `landed` (its own check is counted
+// apart) or was found already along the same line.
+inline void DiscoveredCheck(Square k, Square emptied, Square landed, Color o, FoundCheck* found,
+                            int* count) {
+  const int offset = kLineBias + emptied - k;
+  const u8 lineSliders = kLines.attackers[offset] & (kDiagonalSliders | kStraightSliders);
+  if (lineSliders == 0) return;
+  const int step = kLines.step[offset];
+  int a = k + step;
+  while (board[a] == kEmpty) a += step;
+  const Piece p = board[a];
+  if (a == landed || !(p & lineSliders) || (p & kWhiteBit) != o) return;
+  for (int i = 0; i < *count; ++i) {
+    if (found[i].square == a) return;
+  }
+  found[(*count)++] = FoundCheck{kLines.scanOrder[kLineBias + a - k], static_cast<Square>(a)};
+}
+
+#ifdef QUINTAR_ASSERT
+// The assertion build checks the result against the full scan, and each
+// piece's single pin line against the full pins, and then spoils the pin
+// table until CompletePins refills it, so that a reader who forgot to call
+// it meets pins that hold every piece.
+void CheckFoundChecks() {
+  const u8 found = timesInCheck;
+  const Checker first[2] = {checkers[0], checkers[1]};
+  FindChecksAndPins();
+  QASSERT(timesInCheck == found);
+  for (int i = 0; i < found && i < 2; ++i) {
+    QASSERT(checkers[i].square == first[i].square && checkers[i].direction == first[i].direction);
+  }
+  const Color s = sideToMove;
+  for (int i = 0; i < pieceCount[s]; ++i) {
+    const Square square = pieceList[s][i].square;
+    if (square == kingSquare[s]) continue;
+    pinsPending = true;
+    const i16 single = SinglePinLine(square);
+    pinsPending = false;
+    QASSERT(single == pinDirection[square]);
+  }
+  for (int i = 0; i < pinnedCount; ++i) pinDirection[pinnedSquares[i]] = 0;
+  pinnedCount = 0;
+  for (int i = 0; i < pieceCount[s]; ++i) {
+    const Square square = pieceList[s][i].square;
+    pinDirection[square] = 0x7FFF;
+    pinnedSquares[pinnedCount++] = square;
+  }
+  pinsPending = true;
+}
+#endif
+
+// Before the last move the side to move was not in check, so a check now
+// comes from the moved piece (the rook when it castled, the new piece when
+// it promoted) or through a square the move emptied: its from square, and
+// for en passant the captured pawn's. Checkers are recorded in the order of
+// the full scan: by the king's rays and knight targets, pawns last. Only
+// called when there is a check, or for castling and en passant.
+[[gnu::cold]] [[gnu::noinline]] void RecordChecksAfterMove(Square k, Color s) {
+  const Color o = !s;
+  const Move& last = moveHistory[ply - 1];
+  Square landed = last.to;
+  if (last.kind & kindCastleShort) landed = o == kWhite ? kF1 : kF8;
+  else if (last.kind & kindCastleLong) landed = o == kWhite ? kD1 : kD8;
+
+  FoundCheck found[3];
+  int count = 0;
+  const Piece p = board[landed];
+  const int offset = kLineBias + landed - k;
+  if (p & kPawn) {
+    if (landed == k + pawnCaptureDirections[s][0] || landed == k + pawnCaptureDirections[s][1])
+      found[count++] = FoundCheck{kPawnCheckOrder, landed};
+  } else if (kLines.attackers[offset] & p & kKnight) {
+    found[count++] = FoundCheck{kLines.scanOrder[offset], landed};
+  } else if (kLines.attackers[offset] & p & (kDiagonalSliders | kStraightSliders)) {
+    const int step = kLines.step[offset];
+    int a = k + step;
+    while (board[a] == kEmpty) a += step;
+    if (a == landed) found[count++] = FoundCheck{kLines.scanOrder[offset], landed};
+  }
+  DiscoveredCheck(k, last.from, landed, o, found, &count);
+  if (last.kind & kindEnPassant) {
+    DiscoveredCheck(k, static_cast<Square>(last.to - PawnForward(o)), landed, o, found, &count);
+  }
+
+  for (int i = 1; i < count; ++i) {
+    const FoundCheck x = found[i];
+    int j = i;
+    for (; j > 0 && found[j - 1].scanOrder > x.scanOrder; --j) found[j] = found[j - 1];
+    found[j] = x;
+  }
+  int n = 0;
+  for (int i = 0; i < count; ++i) {
+    const Square q = found[i].square;
+    RecordChecker(&n, q,
+                  found[i].scanOrder == kPawnCheckOrder ? 0 : kLines.step[kLineBias + q - k]);
+  }
+  timesInCheck = static_cast<u8>(n);
+}
+
+// Whether the last move (an ordinary one: castling and en passant are left
+// to RecordChecksAfterMove) checks the king on k: the moved piece from
+// where it landed, or an enemy slider first met along the line through the
+// square it left.
+inline bool MoveGivesCheck(Square k, Color s, const Move& last) {
+  if (last.kind & (kindCastleShort | kindCastleLong | kindEnPassant)) return true;
+  const Square to = last.to;
+  const Piece p = board[to];
+  const int offset = kLineBias + to - k;
+  const u8 hit = kLines.attackers[offset] & p;
+  if (hit & kKnight) return true;
+  if (hit & (kDiagonalSliders | kStraightSliders)) {
+    const int step = kLines.step[offset];
+    int a = k + step;
+    while (board[a] == kEmpty) a += step;
+    if (a == to) return true;
+  } else if ((p & kPawn) &&
+             (to == k + pawnCaptureDirections[s][0] || to == k + pawnCaptureDirections[s][1])) {
+    return true;
+  }
+  const int fromOffset = kLineBias + last.from - k;
+  const u8 lineSliders = kLines.attackers[fromOffset] & (kDiagonalSliders | kStraightSliders);
+  if (lineSliders == 0) return false;
+  const int step = kLines.step[fromOffset];
+  int a = k + step;
+  while (board[a] == kEmpty) a += step;
+  const Piece q = board[a];
+  return a != to && (q & lineSliders) && (q & kWhiteBit) != s;
+}
+
+}  // namespace
+
+void FindChecksAfterMove() {
+  const Color s = sideToMove;
+  const Square k = kingSquare[s];
+  pinsPending = true;
+  checkers[0].direction = 0;
+  checkers[1].direction = 0;
+  timesInCheck = 0;
+  if (k != 0 && MoveGivesCheck(k, s, moveHistory[ply - 1])) RecordChecksAfterMove(k, s);
+#ifdef QUINTAR_ASSERT
+  CheckFoundChecks();
+#endif
+}
+
 // Pawns first (the two squares they would attack from), then every other
 // piece of the attacking side whose offset to the target is one of its
 // moves, a slider only when the squares between are empty.
@@ -193,6 +362,98 @@ bool IsSquareAttacked(Square target, Color by) {
     if (t == target) return true;
   }
   return false;
+}
+
+namespace {
+
+// For a piece at an offset from the king, the neighbours of the king (bit
+// i for kKingSteps[i]) that it could attack: exactly for a knight and a
+// king, along an open line for the sliders.
+struct NeighbourReach {
+  u8 knight;
+  u8 king;
+  u8 diagonal;
+  u8 straight;
+};
+
+struct NeighbourTables {
+  NeighbourReach reach[2 * kLineBias];
+};
+
+constexpr NeighbourTables BuildNeighbourReach() {
+  NeighbourTables tables{};
+  for (int offset = -119; offset <= 119; ++offset) {
+    NeighbourReach& r = tables.reach[kLineBias + offset];
+    for (int i = 0; i < 8; ++i) {
+      const int fromNeighbour = offset - kKingSteps[i];
+      if (fromNeighbour == 0 || fromNeighbour < -119 || fromNeighbour > 119) continue;
+      const u8 attackers = kLines.attackers[kLineBias + fromNeighbour];
+      const u8 bit = static_cast<u8>(1u << i);
+      if (attackers & kKnight) r.knight |= bit;
+      if (attackers & kKing) r.king |= bit;
+      if (attackers & kBishop) r.diagonal |= bit;
+      if (attackers & kRook) r.straight |= bit;
+    }
+  }
+  return tables;
+}
+
+constexpr NeighbourTables kNeighbourReach = BuildNeighbourReach();
+
+}  // namespace
+
+// One pass over the attacking pieces answers for every candidate square at
+// once, instead of one pass over them per square: a table gives the
+// neighbours each piece could reach from where it stands, and only a
+// slider's lines are walked. Pawns attack from one capture step behind a
+// square, which two cells of the board tell for the squares still open.
+u8 AttackedNeighbours(Square king, Color by, u8 candidates) {
+  const Piece pawn = static_cast<Piece>(by | kPawn);
+  const int behind = -PawnForward(by);
+  u8 attacked = 0;
+  const PieceEntry* pieces = pieceList[by];
+  for (u16 slots = nonPawnSlots[by]; slots != 0; slots &= static_cast<u16>(slots - 1)) {
+    if ((candidates & ~attacked) == 0) break;
+    const PieceEntry& entry = pieces[std::countr_zero(slots)];
+    const Piece p = entry.piece;
+    const Square q = entry.square;
+    const NeighbourReach& reach = kNeighbourReach.reach[kLineBias + q - king];
+    if (p & kKnight) {
+      attacked |= reach.knight;
+      continue;
+    }
+    if (p & kKing) {
+      attacked |= reach.king;
+      continue;
+    }
+    u8 lines = static_cast<u8>(((p & kDiagonalSliders) ? reach.diagonal : 0) |
+                               ((p & kStraightSliders) ? reach.straight : 0));
+    lines &= static_cast<u8>(candidates & ~attacked);
+    for (; lines != 0; lines &= static_cast<u8>(lines - 1)) {
+      const int i = std::countr_zero(lines);
+      const int t = king + kKingSteps[i];
+      const int step = kLines.step[kLineBias + q - t];
+      int a = t + step;
+      while (board[a] == kEmpty) a += step;
+      if (a == q) attacked |= static_cast<u8>(1u << i);
+    }
+  }
+  for (u8 left = static_cast<u8>(candidates & ~attacked); left != 0;
+       left &= static_cast<u8>(left - 1)) {
+    const int i = std::countr_zero(left);
+    const int t = king + kKingSteps[i] + behind;
+    if (board[t - 1] == pawn || board[t + 1] == pawn) attacked |= static_cast<u8>(1u << i);
+  }
+  attacked &= candidates;
+#ifdef QUINTAR_ASSERT
+  for (int i = 0; i < 8; ++i) {
+    if (candidates & (1u << i)) {
+      QASSERT(((attacked >> i) & 1) ==
+              IsSquareAttacked(static_cast<Square>(king + kKingSteps[i]), by));
+    }
+  }
+#endif
+  return attacked;
 }
 
 bool FirstPieceOnRay(int count, const Square* ray, RayHit* hit) {

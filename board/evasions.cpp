@@ -9,41 +9,12 @@ namespace quintar {
 
 namespace {
 
-// Moves of own sliders onto `target` from the first piece of each ray:
-// bishops and queens along diagonals, then rooks and queens along straight
-// lines, each only when its pin allows the line. `skip` is a direction from
-// the target that is not looked along (0 skips nothing).
-Move* SlidersOnto(Square target, i16 skip, u8 captured, u8 kind, Move* out) {
-  const Color s = sideToMove;
-  const Piece bishop = static_cast<Piece>(s | kBishop);
-  const Piece rook = static_cast<Piece>(s | kRook);
-  const Piece queen = static_cast<Piece>(s | kQueen);
-  for (int i = 0; i < 4; ++i) {
-    const i16 e = diagonalDirections[i];
-    if (skip != 0 && e == -skip) continue;
-    const Square f = FirstOccupiedOnRay(bishopRays[target][i]);
-    if (f && (board[f] == bishop || board[f] == queen) && PinAllowsLine(pinDirection[f], e)) {
-      out = AddMove(out, f, target, captured, 0, kind);
-    }
-  }
-  for (int i = 0; i < 4; ++i) {
-    const i16 e = straightDirections[i];
-    if (skip != 0 && e == -skip) continue;
-    const Square f = FirstOccupiedOnRay(rookRays[target][i]);
-    if (f && (board[f] == rook || board[f] == queen) && PinAllowsLine(pinDirection[f], e)) {
-      out = AddMove(out, f, target, captured, 0, kind);
-    }
-  }
-  return out;
-}
-
-Move* KnightsOnto(Square target, u8 captured, u8 kind, Move* out) {
-  const Piece knight = static_cast<Piece>(sideToMove | kKnight);
-  for (int j = 0; j < 8 && knightTargets[target][j]; ++j) {
-    const Square g = knightTargets[target][j];
-    if (board[g] == knight && pinDirection[g] == 0)
-      out = AddMove(out, g, target, captured, 0, kind);
-  }
+// Moves of the side's knights and sliders onto `target` that their pins
+// allow, in the order of PiecesOnto.
+Move* PieceMovesOnto(Square target, i16 skip, u8 captured, u8 kind, Move* out) {
+  Square from[16];
+  const int count = PiecesOnto(target, skip, from);
+  for (int i = 0; i < count; ++i) out = AddMove(out, from[i], target, captured, 0, kind);
   return out;
 }
 
@@ -86,9 +57,7 @@ Move* GeneratePawnCheckerCaptures(const Checker& checker, Move* out) {
 // Captures of the single checker by pawns, knights, then sliders.
 Move* GenerateCheckerCaptures(const Checker& checker, Move* out) {
   out = GeneratePawnCheckerCaptures(checker, out);
-  const Piece victim = board[checker.square];
-  out = KnightsOnto(checker.square, victim, kindCapture, out);
-  return SlidersOnto(checker.square, checker.direction, victim, kindCapture, out);
+  return PieceMovesOnto(checker.square, checker.direction, board[checker.square], kindCapture, out);
 }
 
 // Blocks on each square between the king and a distant sliding checker,
@@ -112,8 +81,7 @@ Move* GenerateInterpositions(const Checker& checker, Move* out) {
         }
       }
     }
-    out = KnightsOnto(target, 0, kindQuiet, out);
-    out = SlidersOnto(target, 0, 0, kindQuiet, out);
+    out = PieceMovesOnto(target, 0, 0, kindQuiet, out);
   }
   return out;
 }

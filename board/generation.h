@@ -8,10 +8,22 @@
 
 #include "board/attacks.h"
 #include "board/geometry.h"
+#include "board/lines.h"
 #include "board/movegen.h"
 #include "board/position.h"
 
 namespace quintar::generation {
+
+// Where the building blocks put their moves: a Move* cursor writes the
+// records (AddMove, AddPromotions of board/movegen.h), a MoveCount only
+// counts them, for a caller that needs the number alone.
+struct MoveCount {
+  int n;
+};
+inline MoveCount AddMove(MoveCount out, u16, u16, u8, u8, u8) { return MoveCount{out.n + 1}; }
+inline MoveCount AddPromotions(MoveCount out, Color, u16, u16, u8, u8) {
+  return MoveCount{out.n + 4};
+}
 
 // A piece of the side opposite to S: for White's moves an even code that
 // is neither empty nor the border, for Black's an odd code.
@@ -31,8 +43,8 @@ constexpr int kPawnSeventhRow = S == kWhite ? 8 : 3;
 
 // Quiet moves and captures along direction d, up to and including the
 // first occupied square when it holds an enemy piece.
-template <Color S>
-inline Move* RayMoves(Square from, int d, Move* out) {
+template <Color S, typename Out>
+inline Out RayMoves(Square from, int d, Out out) {
   int t = from + d;
   Piece p;
   while ((p = board[t]) == kEmpty) {
@@ -45,8 +57,8 @@ inline Move* RayMoves(Square from, int d, Move* out) {
 
 // The capture at the end of direction d, if the first piece met is an
 // enemy's.
-template <Color S>
-inline Move* RayCapture(Square from, int d, Move* out) {
+template <Color S, typename Out>
+inline Out RayCapture(Square from, int d, Out out) {
   int t = from + d;
   while (board[t] == kEmpty) t += d;
   const Piece p = board[t];
@@ -56,27 +68,27 @@ inline Move* RayCapture(Square from, int d, Move* out) {
 
 // Moves (or, with kCapturesOnly, captures) of a bishop, rook or queen along
 // the directions its pin allows: diagonals first, then straight lines.
-template <Color S, bool kCapturesOnly>
-inline Move* SliderMoves(Square from, Piece piece, Move* out) {
+template <Color S, bool kCapturesOnly, typename Out>
+inline Out SliderMoves(Square from, Piece piece, Out out) {
   const i16 pin = pinDirection[from];
   if (piece & kDiagonalSliders) {
     for (const i16 d : diagonalDirections) {
       if (!PinAllowsLine(pin, d)) continue;
-      out = kCapturesOnly ? RayCapture<S>(from, d, out) : RayMoves<S>(from, d, out);
+      out = kCapturesOnly ? RayCapture<S, Out>(from, d, out) : RayMoves<S, Out>(from, d, out);
     }
   }
   if (piece & kStraightSliders) {
     for (const i16 d : straightDirections) {
       if (!PinAllowsLine(pin, d)) continue;
-      out = kCapturesOnly ? RayCapture<S>(from, d, out) : RayMoves<S>(from, d, out);
+      out = kCapturesOnly ? RayCapture<S, Out>(from, d, out) : RayMoves<S, Out>(from, d, out);
     }
   }
   return out;
 }
 
 // Knight jumps in the order of knightOffsets; a pinned knight has none.
-template <Color S, bool kCapturesOnly>
-inline Move* KnightMoves(Square from, Move* out) {
+template <Color S, bool kCapturesOnly, typename Out>
+inline Out KnightMoves(Square from, Out out) {
   if (pinDirection[from] != 0) return out;
   for (const i16 jump : knightOffsets) {
     const Square t = static_cast<Square>(from + jump);
@@ -93,8 +105,8 @@ inline Move* KnightMoves(Square from, Move* out) {
 // Captures of a pawn on `from` with pin line `pin`, `ep` the en-passant
 // square of this ply: en passant (when legal), promotion captures from the
 // seventh rank, ordinary captures, in capture-direction order.
-template <Color S>
-inline Move* PawnCaptures(Square from, i16 pin, Square ep, Move* out) {
+template <Color S, typename Out>
+inline Out PawnCaptures(Square from, i16 pin, Square ep, Out out) {
   for (const i16 d : pawnCaptureDirections[S]) {
     if (!PinAllowsLine(pin, d)) continue;
     const Square t = static_cast<Square>(from + d);
@@ -118,8 +130,8 @@ inline Move* PawnCaptures(Square from, i16 pin, Square ep, Move* out) {
 // Steps along the file when the pin allows: with kCapturesOnly only the
 // promotions from the seventh rank, otherwise the single step (promoting on
 // the seventh rank) and the double step from the starting rank.
-template <Color S, bool kCapturesOnly>
-inline Move* PawnSteps(Square from, i16 pin, Move* out) {
+template <Color S, bool kCapturesOnly, typename Out>
+inline Out PawnSteps(Square from, i16 pin, Out out) {
   if (!PinAllowsLine(pin, kRankStep)) return out;
   const int row = from >> 4;
   if (kCapturesOnly && row != kPawnSeventhRow<S>) return out;
@@ -137,8 +149,8 @@ inline Move* PawnSteps(Square from, i16 pin, Move* out) {
 // with kCapturesOnly the captures and step promotions. The king's moves come
 // from `kingMoves(square, out)`, since the full and the capture generators
 // test king steps differently.
-template <Color S, bool kCapturesOnly, typename KingMoves>
-inline Move* PieceListMoves(Move* out, KingMoves kingMoves) {
+template <Color S, bool kCapturesOnly, typename Out, typename KingMoves>
+inline Out PieceListMoves(Out out, KingMoves kingMoves) {
   const Square ep = epSquareHistory[ply];
   const PieceEntry* entry = pieceList[S];
   for (const PieceEntry* end = entry + pieceCount[S]; entry != end; ++entry) {
@@ -146,14 +158,80 @@ inline Move* PieceListMoves(Move* out, KingMoves kingMoves) {
     const Piece piece = entry->piece;
     if (piece & kPawn) {
       const i16 pin = pinDirection[from];
-      out = PawnSteps<S, kCapturesOnly>(from, pin, out);
-      out = PawnCaptures<S>(from, pin, ep, out);
+      out = PawnSteps<S, kCapturesOnly, Out>(from, pin, out);
+      out = PawnCaptures<S, Out>(from, pin, ep, out);
     } else if (piece & kKnight) {
-      out = KnightMoves<S, kCapturesOnly>(from, out);
+      out = KnightMoves<S, kCapturesOnly, Out>(from, out);
     } else if (piece & kKing) {
       out = kingMoves(from, out);
     } else {
-      out = SliderMoves<S, kCapturesOnly>(from, piece, out);
+      out = SliderMoves<S, kCapturesOnly, Out>(from, piece, out);
+    }
+  }
+  return out;
+}
+
+// Captures and step promotions of every piece of side S out of check
+// while the pins are pending (FindChecksAfterMove), in the order of
+// PieceListMoves<S, true>: a piece's pin is looked up only for a capture
+// across its line from the king (PinQuery), so that the capture search
+// needs no pass over the enemy sliders for the pins (most pieces have no
+// capture, and few that do stand on such a line).
+template <Color S, typename KingMoves>
+inline Move* PieceListCapturesPendingPins(Move* out, KingMoves kingMoves) {
+  const Square ep = epSquareHistory[ply];
+  const Square king = kingSquare[S];
+  const PieceEntry* entry = pieceList[S];
+  for (const PieceEntry* end = entry + pieceCount[S]; entry != end; ++entry) {
+    const Square from = entry->square;
+    const Piece piece = entry->piece;
+    if (piece & kKing) {
+      out = kingMoves(from, out);
+      continue;
+    }
+    PinQuery pin = QueryPin(from, king, true);
+    if (piece & kPawn) {
+      if ((from >> 4) == kPawnSeventhRow<S>) {
+        const Square t1 = static_cast<Square>(from + kPawnStep<S>);
+        if (board[t1] == kEmpty && pin.Allows(kRankStep))
+          out = AddPromotions(out, S, from, t1, 0, kindPromotion);
+      }
+      for (const i16 d : pawnCaptureDirections[S]) {
+        const Square t = static_cast<Square>(from + d);
+        const Piece p = board[t];
+        if (t == ep) {
+          if (pin.Allows(d) && EnPassantIsLegal(from, t)) {
+            const Square victim = static_cast<Square>(t - kPawnStep<S>);
+            out = AddMove(out, from, t, board[victim], 0, kindEnPassant | kindCapture);
+          }
+        } else if (IsEnemy<S>(p) && pin.Allows(d)) {
+          if ((from >> 4) == kPawnSeventhRow<S>) {
+            out = AddPromotions(out, S, from, t, p, kindPromotion | kindCapture);
+          } else {
+            out = AddMove(out, from, t, p, 0, kindCapture);
+          }
+        }
+      }
+    } else if (piece & kKnight) {
+      // A pinned knight has no capture: asked at its first one.
+      for (const i16 jump : knightOffsets) {
+        const Square t = static_cast<Square>(from + jump);
+        const Piece p = board[t];
+        if (!IsEnemy<S>(p)) continue;
+        if (!pin.Allows(0)) break;
+        out = AddMove(out, from, t, p, 0, kindCapture);
+      }
+    } else {
+      for (int pass = 0; pass < 2; ++pass) {
+        if (!(piece & (pass == 0 ? kDiagonalSliders : kStraightSliders))) continue;
+        for (const i16 d : pass == 0 ? diagonalDirections : straightDirections) {
+          int t = from + d;
+          while (board[t] == kEmpty) t += d;
+          const Piece p = board[t];
+          if (IsEnemy<S>(p) && pin.Allows(d))
+            out = AddMove(out, from, static_cast<Square>(t), p, 0, kindCapture);
+        }
+      }
     }
   }
   return out;

@@ -1,5 +1,6 @@
 #include "board/movegen.h"
 
+#include <bit>
 #include <cstdio>
 
 #include "board/attacks.h"
@@ -85,20 +86,37 @@ bool EnPassantIsLegal(Square from, Square to) {
 }
 
 // King steps (straight, then diagonal) to squares that are not attacked
-// with the king lifted off the board, then castling when not in check.
+// with the king lifted off the board, then castling when not in check. The
+// steps that the board and the checking lines leave are tested for attacks
+// all at once (AttackedNeighbours), which costs about what one attack test
+// per square did for one square.
 Move* GenerateKingMoves(Square king, Move* out) {
   const Color s = sideToMove;
   board[kingSquare[s]] = kEmpty;
-  for (int pass = 0; pass < 2; ++pass) {
-    for (int i = 0; i < 4; ++i) {
-      // A step off the board meets a border cell, which the step rule
-      // refuses (neither empty nor an enemy piece).
-      const int step = pass == 0 ? straightDirections[i] : diagonalDirections[i];
-      const Square t = static_cast<Square>(king + step);
-      if (!KingStepAllowed(s, t, step)) continue;
-      const Piece target = board[t];
-      out = AddMove(out, king, t, target, 0, target == kEmpty ? kindQuiet : kindCapture);
+  // A step off the board meets a border cell, which is neither empty nor
+  // an enemy piece.
+  u8 candidates = 0;
+  for (int i = 0; i < 8; ++i) {
+    const Piece target = board[king + kKingSteps[i]];
+    if (target == kEmpty || IsEnemyPiece(target, s)) candidates |= static_cast<u8>(1u << i);
+  }
+  // In check by a slider, an empty square on its line stays attacked
+  // through the lifted king, and a piece behind the king on it is
+  // defended by the line itself (KingStepAllowed).
+  for (const Checker& checker : checkers) {
+    const i16 c = checker.direction;
+    if (c == 0) continue;
+    for (int i = 0; i < 8; ++i) {
+      const int step = kKingSteps[i];
+      if (step == -c || (step == c && board[king + step] == kEmpty))
+        candidates &= static_cast<u8>(~(1u << i));
     }
+  }
+  if (candidates != 0) candidates &= static_cast<u8>(~AttackedNeighbours(king, !s, candidates));
+  for (; candidates != 0; candidates &= static_cast<u8>(candidates - 1)) {
+    const Square t = static_cast<Square>(king + kKingSteps[std::countr_zero(candidates)]);
+    const Piece target = board[t];
+    out = AddMove(out, king, t, target, 0, target == kEmpty ? kindQuiet : kindCapture);
   }
   if (timesInCheck == 0) {
     const Square home = s == kWhite ? kE1 : kE8;
@@ -125,6 +143,37 @@ void GenerateMoves(Move** list, u8* count) {
   if (timesInCheck > 0) out = GenerateEvasions(out);
   else out = sideToMove == kWhite ? PieceListMoves<kWhite>(out) : PieceListMoves<kBlack>(out);
   *count = FinishMoveList(buffer, static_cast<int>(out - buffer), list);
+}
+
+// Out of check the building blocks count instead of writing; in check, and
+// for the king (few moves either way), the moves are written to a local
+// buffer and counted.
+int CountLegalMoves(bool checksFromLastMove) {
+  if (checksFromLastMove) {
+    FindChecksAfterMove();
+    CompletePins();
+  } else {
+    FindChecksAndPins();
+  }
+  if (timesInCheck > 2) {
+    Print("Error (times in check): %d\n", timesInCheck);
+    return 0;
+  }
+  int count = 0;
+  if (timesInCheck > 0) {
+    Move buffer[kGeneratorCapacity];
+    count = static_cast<int>(GenerateEvasions(buffer) - buffer);
+  } else {
+    const auto kingMoves = [](Square king, generation::MoveCount out) {
+      Move buffer[10];  // eight steps and two castlings
+      return generation::MoveCount{out.n +
+                                   static_cast<int>(GenerateKingMoves(king, buffer) - buffer)};
+    };
+    const generation::MoveCount start{0};
+    count = sideToMove == kWhite ? generation::PieceListMoves<kWhite, false>(start, kingMoves).n
+                                 : generation::PieceListMoves<kBlack, false>(start, kingMoves).n;
+  }
+  return count > kMaxMoveCount ? kMaxMoveCount : count;
 }
 
 }  // namespace quintar

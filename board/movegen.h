@@ -50,6 +50,14 @@ u8 FinishMoveList(Move* buffer, int count, Move** list);
 // All legal moves of the side to move. Leaves *list untouched when none.
 void GenerateMoves(Move** list, u8* count);
 
+// The number of moves GenerateMoves would hand out (at most
+// kMaxMoveCount), without writing them out of check: a perft count of the
+// last ply needs no list. checksFromLastMove: the analysis of the position
+// may find the checks from the last move (FindChecksAfterMove), which
+// needs a legal position before that move and a legal move into this one.
+// No statistics are kept.
+int CountLegalMoves(bool checksFromLastMove);
+
 // King steps and castling of the side to move, written at `out`; returns
 // the next free record.
 Move* GenerateKingMoves(Square king, Move* out);

@@ -1,6 +1,9 @@
 #include "board/moverules.h"
 
+#include <bit>
+
 #include "board/geometry.h"
+#include "board/lines.h"
 #include "board/movegen.h"
 #include "board/position.h"
 
@@ -8,52 +11,46 @@ namespace quintar {
 
 namespace {
 
-constexpr int kDiagonalRaySlots = 13;
-constexpr int kStraightRaySlots = 14;
-
 // A pawn of the side to move on square s can step or capture.
-bool PawnHasMove(Square s, Color m) {
-  const i16 pin = pinDirection[s];
-  if (PinAllowsLine(pin, kRankStep) && board[pawnPushTargets[m][s][0]] == kEmpty) return true;
+inline bool PawnHasMove(Square s, PinQuery& pin, Color m) {
+  if (board[pawnPushTargets[m][s][0]] == kEmpty && pin.Allows(kRankStep)) return true;
   for (int j = 0; j < 2; ++j) {
     const int d = pawnCaptureDirections[m][j];
     const Square t = pawnCaptureTargets[m][s][j];
-    if (!PinAllowsLine(pin, d)) continue;
     if (t == epSquareHistory[ply]) {
-      if (EnPassantIsLegal(s, t)) return true;
-    } else if (IsEnemyPiece(board[t], m)) {
+      if (pin.Allows(d) && EnPassantIsLegal(s, t)) return true;
+    } else if (IsEnemyPiece(board[t], m) && pin.Allows(d)) {
       return true;
     }
   }
   return false;
 }
 
-bool KnightHasMove(Square s, Color m) {
-  if (pinDirection[s] != 0) return false;
+// A knight never moves along a line: a pinned one has no move.
+inline bool KnightHasMove(Square s, PinQuery& pin, Color m) {
   for (Square t : knightTargets[s]) {
     if (t == 0) break;
-    if (board[t] == kEmpty || IsEnemyPiece(board[t], m)) return true;
+    if (board[t] == kEmpty || IsEnemyPiece(board[t], m)) return pin.Allows(0);
   }
   return false;
 }
 
 // A slider has a move when the first square of a direction its pin allows
 // is empty or holds an enemy piece.
-bool SliderHasMove(Square s, Piece piece, Color m) {
-  const i16 pin = pinDirection[s];
+inline bool SliderHasMove(Square s, Piece piece, PinQuery& pin, Color m) {
   if (piece & kDiagonalSliders) {
     for (int i = 0; i < 4; ++i) {
       const Square t = bishopRays[s][i][0];
-      if (t != 0 && PinAllowsLine(pin, diagonalDirections[i]) &&
-          (board[t] == kEmpty || IsEnemyPiece(board[t], m)))
+      if (t != 0 && (board[t] == kEmpty || IsEnemyPiece(board[t], m)) &&
+          pin.Allows(diagonalDirections[i]))
         return true;
     }
   }
   if (piece & kStraightSliders) {
     for (int i = 0; i < 4; ++i) {
       const Square t = rookRays[s][i][0];
-      if (t != 0 && PinAllowsLine(pin, straightDirections[i]) &&
-          (board[t] == kEmpty || IsEnemyPiece(board[t], m)))
+      if (t != 0 && (board[t] == kEmpty || IsEnemyPiece(board[t], m)) &&
+          pin.Allows(straightDirections[i]))
         return true;
     }
   }
@@ -63,29 +60,22 @@ bool SliderHasMove(Square s, Piece piece, Color m) {
 // Not in check: some piece has a move. The king, whose steps need attack
 // tests, is tried last; the answer does not depend on the order.
 bool HasMoveOutOfCheck(Color m) {
+  const bool pending = pinsPending;
+  const Square king = kingSquare[m];
   for (int slot = 0; slot < pieceCount[m]; ++slot) {
     const Square s = pieceList[m][slot].square;
     const Piece piece = pieceList[m][slot].piece;
+    if (piece & kKing) continue;
+    PinQuery pin = QueryPin(s, king, pending);
     if (piece & kPawn) {
-      if (PawnHasMove(s, m)) return true;
+      if (PawnHasMove(s, pin, m)) return true;
     } else if (piece & kKnight) {
-      if (KnightHasMove(s, m)) return true;
-    } else if (piece & kKing) {
-      continue;
-    } else if (SliderHasMove(s, piece, m)) {
+      if (KnightHasMove(s, pin, m)) return true;
+    } else if (SliderHasMove(s, piece, pin, m)) {
       return true;
     }
   }
-  return HasKingMove(kingSquare[m]);
-}
-
-// The first piece among `count` slots of a ray is a piece of side m of the
-// given kind, or its queen, whose pin lets it move along direction d.
-bool SliderOnRay(int count, const Square* ray, Color m, Piece kind, int d) {
-  RayHit hit{};
-  if (!FirstPieceOnRay(count, ray, &hit)) return false;
-  if (hit.piece != (m | kind) && hit.piece != (m | kQueen)) return false;
-  return PinAllowsLine(pinDirection[hit.square], d);
+  return HasKingMove(king);
 }
 
 // One checker: capture it, block it, or step the king away.
@@ -113,23 +103,8 @@ bool HasMoveInSingleCheck(Color m) {
     if (board[c - 1] == ownPawn && PinAllowsLine(pinDirection[c - 1], leftLine)) return true;
   }
 
-  // Knight captures.
-  for (Square g : knightTargets[c]) {
-    if (g == 0) break;
-    if (board[g] == (m | kKnight) && pinDirection[g] == 0) return true;
-  }
-
-  // Captures along the diagonals and the lines.
-  for (int i = 0; i < 4; ++i) {
-    const int e = diagonalDirections[i];
-    if (e == -b) continue;
-    if (SliderOnRay(kDiagonalRaySlots, bishopRays[c][i], m, kBishop, e)) return true;
-  }
-  for (int i = 0; i < 4; ++i) {
-    const int e = straightDirections[i];
-    if (e == -b) continue;
-    if (SliderOnRay(kStraightRaySlots, rookRays[c][i], m, kRook, e)) return true;
-  }
+  // Captures by knights and sliders.
+  if (AnyPieceOnto(c, static_cast<i16>(b))) return true;
 
   // Blocks between a distant slider and the king.
   if (b != 0 && king + b != c && HasInterposition(checkers[0])) return true;
@@ -138,6 +113,64 @@ bool HasMoveInSingleCheck(Color m) {
 }
 
 }  // namespace
+
+namespace {
+
+// The place of a piece standing at an offset from the target in the scan
+// order of PiecesOnto (knights 0..7, diagonal rays 8..11, straight rays
+// 12..15), or kNotOnto when it is no knight or slider that moves there as
+// its pin allows.
+constexpr int kNotOnto = -1;
+
+inline int OntoOrder(Square target, Square q, Piece p, i16 skip) {
+  const int offset = kLineBias + q - target;
+  const u8 reach = kLines.attackers[offset] & p;
+  if (reach & kKnight) return pinDirection[q] == 0 ? kLines.scanOrder[offset] - 8 : kNotOnto;
+  if (!(reach & (kDiagonalSliders | kStraightSliders))) return kNotOnto;
+  const int step = kLines.step[offset];
+  if (step == -skip && skip != 0) return kNotOnto;
+  int a = target + step;
+  while (board[a] == kEmpty) a += step;
+  if (a != q || !PinAllowsLine(pinDirection[q], step)) return kNotOnto;
+  // Ray scan order diagonal i: 2i, straight i: 2i + 1.
+  const int ray = kLines.scanOrder[offset];
+  return 8 + ((ray & 1) ? 4 : 0) + (ray >> 1);
+}
+
+}  // namespace
+
+int PiecesOnto(Square target, i16 skip, Square* from) {
+  const Color m = sideToMove;
+  struct Found {
+    int order;
+    Square square;
+  };
+  Found found[16];
+  int count = 0;
+  const PieceEntry* pieces = pieceList[m];
+  for (u16 slots = nonPawnSlots[m]; slots != 0; slots &= static_cast<u16>(slots - 1)) {
+    const PieceEntry& entry = pieces[std::countr_zero(slots)];
+    if (entry.piece & kKing) continue;
+    const int order = OntoOrder(target, entry.square, entry.piece, skip);
+    if (order == kNotOnto) continue;
+    int j = count++;
+    for (; j > 0 && found[j - 1].order > order; --j) found[j] = found[j - 1];
+    found[j] = Found{order, entry.square};
+  }
+  for (int i = 0; i < count; ++i) from[i] = found[i].square;
+  return count;
+}
+
+bool AnyPieceOnto(Square target, i16 skip) {
+  const Color m = sideToMove;
+  const PieceEntry* pieces = pieceList[m];
+  for (u16 slots = nonPawnSlots[m]; slots != 0; slots &= static_cast<u16>(slots - 1)) {
+    const PieceEntry& entry = pieces[std::countr_zero(slots)];
+    if (!(entry.piece & kKing) && OntoOrder(target, entry.square, entry.piece, skip) != kNotOnto)
+      return true;
+  }
+  return false;
+}
 
 // The king of the side to move, on `square`, has a safe step, capture or
 // castling move; the king is lifted off the board for the attack tests and
@@ -176,18 +209,7 @@ bool HasInterposition(const Checker& checker) {
     const Square f = PawnStepOrigin(m, static_cast<Square>(d), &doubleStep);
     if (board[f] == ownPawn && PinAllowsLine(pinDirection[f], kRankStep)) return true;
 
-    for (Square g : knightTargets[d]) {
-      if (g == 0) break;
-      if (board[g] == (m | kKnight) && pinDirection[g] == 0) return true;
-    }
-    for (int k = 0; k < 4; ++k) {
-      if (SliderOnRay(kDiagonalRaySlots, bishopRays[d][k], m, kBishop, diagonalDirections[k]))
-        return true;
-    }
-    for (int k = 0; k < 4; ++k) {
-      if (SliderOnRay(kStraightRaySlots, rookRays[d][k], m, kRook, straightDirections[k]))
-        return true;
-    }
+    if (AnyPieceOnto(static_cast<Square>(d), 0)) return true;
   }
   return false;
 }
@@ -196,6 +218,7 @@ bool HasInterposition(const Checker& checker) {
 bool SideToMoveHasMove() {
   const Color m = sideToMove;
   if (timesInCheck == 0) return HasMoveOutOfCheck(m);
+  CompletePins();
   if (timesInCheck == 1) return HasMoveInSingleCheck(m);
   if (timesInCheck == 2) return HasKingMove(kingSquare[m]);
   return true;  // more checkers than a game allows: treated as movable

@@ -60,6 +60,17 @@ inline Square PawnStepOrigin(Color side, Square target, bool* doubleStep) {
   return f;
 }
 
+// The knights, bishops, rooks and queens of the side to move that can move
+// onto `target` as their pins allow, written to from[] in the order of a
+// scan around the target: knights in knightTargets order, then the first
+// piece along each diagonal ray, then along each straight ray (a direction
+// `skip` from the target is not looked along; 0 skips none). Returns their
+// number. The pieces are found from the piece list, which costs far less
+// than walking the eight rays and eight jumps of the target.
+int PiecesOnto(Square target, i16 skip, Square* from);
+// Whether there is any.
+bool AnyPieceOnto(Square target, i16 skip);
+
 bool HasKingMove(Square square);
 bool HasInterposition(const Checker& checker);
 

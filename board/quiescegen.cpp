@@ -40,14 +40,19 @@ Move* GenerateKingCaptures(Square king, Color s, Move* out) {
 // piece-list order.
 template <Color S>
 Move* PieceListCaptures(Move* out) {
-  return generation::PieceListMoves<S, true>(
-      out, [](Square king, Move* kingOut) { return GenerateKingCaptures(king, S, kingOut); });
+  const auto kingMoves = [](Square king, Move* kingOut) {
+    return GenerateKingCaptures(king, S, kingOut);
+  };
+  if (pinsPending) return generation::PieceListCapturesPendingPins<S>(out, kingMoves);
+  return generation::PieceListMoves<S, true>(out, kingMoves);
 }
 
 }  // namespace
 
 // Captures and step promotions of the side to move, or all its evasions in
 // check; uses the check and pin analysis the evaluation left in place.
+// When it left the pins out, the captures look them up piece by piece,
+// and the evasions have them filled in.
 void GenerateQuiescenceMoves(Move** list, u8* count) {
   Move* const buffer = OpenMoveList();
   Move* out = buffer;
@@ -55,6 +60,7 @@ void GenerateQuiescenceMoves(Move** list, u8* count) {
   if (timesInCheck > 2) {
     Print("Error (times in check): %d\n", timesInCheck);
   } else if (timesInCheck > 0) {
+    CompletePins();
     out = GenerateEvasions(out);
   } else {
     out = sideToMove == kWhite ? PieceListCaptures<kWhite>(out) : PieceListCaptures<kBlack>(out);

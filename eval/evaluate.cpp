@@ -13,9 +13,12 @@ i16 StaticBalance() {
 }
 
 // Mate and stalemate are recognised without generating moves; in check with
-// a move the sentinel leaves no stand pat.
+// a move the sentinel leaves no stand pat. Two plies below the root every
+// move of the path came from legal generation, so checks can only come
+// from the last move, and the pins are left until a generator asks.
 bool EvaluateWithoutBound(u16 rootPly, i16* score) {
-  FindChecksAndPins();
+  if (ply >= rootPly + 2) FindChecksAfterMove();
+  else FindChecksAndPins();
   if (!SideToMoveHasMove()) {
     *score = timesInCheck > 0 ? static_cast<i16>(ply - rootPly - kMateValue) : i16{0};
     return true;

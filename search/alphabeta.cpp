@@ -251,18 +251,25 @@ i16 AlphaBeta(i8 depth, i16 alpha, i16 beta, MoveNode** pv) {
 
     // 11. The generated moves, best first from the heap. Moves that lead to
     // the horizon reach no node that adds to a history counter, so their
-    // heap holds settled values.
+    // heap holds settled values, and it is built only once the first move
+    // has not cut the node off: that move is the best one, known without
+    // the heap when no other is as good (unbuiltFirst, its list index).
     const int n = count;
     const bool settled = moveDepth <= 0;
     HeapEntry heap[kMaxMoveCount];
-    if (settled) BuildSettledHeap(list, n, heap);
+    int unbuiltFirst = -1;
+    bool filled = true;
+    // Most of these lists are long and most of their moves quiet: while a
+    // reply, promotion or capture leads, the quiet ones get no entry unless
+    // the first move fails to cut the node off.
+    if (settled) unbuiltFirst = StartSettledHeap(list, n, heap, true, &filled);
     else BuildKeyedHeap(list, n, heap);
     for (int j = n - 1; j >= 0; --j) {
-      if (j > 0) {
+      if (j > 0 && unbuiltFirst < 0) {
         if (settled) SiftSettledHeap(heap, 0, j);
         else SiftKeyedHeap(heap, 0, j);
       }
-      const Move candidate = list[HeapIndex(heap[0])];
+      const Move candidate = list[unbuiltFirst < 0 ? HeapIndex(heap[0]) : unbuiltFirst];
       const bool alreadySearched = (refutationSearched && SameMove(candidate, refutation)) ||
                                    (tableMoveSearched && SameMove(candidate, tableMove));
       if (!alreadySearched) {
@@ -291,6 +298,10 @@ i16 AlphaBeta(i8 depth, i16 alpha, i16 beta, MoveNode** pv) {
           if (best >= beta) break;
           if (best > alpha) alpha = best;
         }
+      }
+      if (unbuiltFirst >= 0) {
+        TakeFirstFromBuiltHeap(list, n, heap, unbuiltFirst, filled);
+        unbuiltFirst = -1;
       }
       if (j > 0) heap[0] = heap[j];
     }

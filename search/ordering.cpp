@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "board/position.h"
+#include "board/validate.h"
 
 namespace quintar {
 
@@ -156,7 +157,9 @@ void SiftSettledHeap(HeapEntry* heap, int r, int last) {
   heap[r] = x;
 }
 
-void BuildSettledHeap(const Move* list, int n, HeapEntry* heap) {
+// The settled entries of BuildSettledHeap, before any sift: entry i for
+// list[i].
+void FillSettledHeap(const Move* list, int n, HeapEntry* heap) {
   const Square last = lastToSquare;
   const u16* history = &historyTable[sideToMove][0][0];
   for (int i = 0; i < n; ++i) {
@@ -165,7 +168,65 @@ void BuildSettledHeap(const Move* list, int n, HeapEntry* heap) {
                       history[static_cast<u32>(m.from) * kSquareSlots + m.to];
     heap[i] = value << 8 | static_cast<u32>(i);
   }
+}
+
+void HeapifySettled(HeapEntry* heap, int n) {
   for (int k = n / 2 - 1; k >= 1; --k) SiftSettledHeap(heap, k, n - 1);
+}
+
+int UniqueSettledBest(const HeapEntry* heap, int n) {
+  int best = 0;
+  u64 bestValue = heap[0] >> 8;
+  bool shared = false;
+  for (int i = 1; i < n; ++i) {
+    const u64 value = heap[i] >> 8;
+    if (value > bestValue) {
+      best = i;
+      bestValue = value;
+      shared = false;
+    } else if (value == bestValue) {
+      shared = true;
+    }
+  }
+  return shared ? -1 : best;
+}
+
+// Among the replies, promotions and captures: their static numbers are at
+// least 1 << 7, every other move's is below, so the best of them is the
+// best of all.
+int UniqueBestTacticalMove(const Move* list, int n) {
+  const Square last = lastToSquare;
+  const u16* history = &historyTable[sideToMove][0][0];
+  int best = kNoTacticalMove;
+  u64 bestValue = 0;
+  bool shared = false;
+  for (int i = 0; i < n; ++i) {
+    const Move& m = list[i];
+    if (m.to != last && m.promotion == 0 && m.captured == 0) continue;
+    const u64 value = static_cast<u64>(StaticOrderKey(m, last)) << 16 |
+                      history[static_cast<u32>(m.from) * kSquareSlots + m.to];
+    if (best == kNoTacticalMove || value > bestValue) {
+      best = i;
+      bestValue = value;
+      shared = false;
+    } else if (value == bestValue) {
+      shared = true;
+    }
+  }
+  return shared ? -1 : best;
+}
+
+void BuildSettledHeap(const Move* list, int n, HeapEntry* heap) {
+  FillSettledHeap(list, n, heap);
+  HeapifySettled(heap, n);
+}
+
+void TakeFirstFromBuiltHeap(const Move* list, int n, HeapEntry* heap, int first, bool filled) {
+  if (!filled) FillSettledHeap(list, n, heap);
+  [[maybe_unused]] const HeapEntry taken = heap[first];
+  HeapifySettled(heap, n);
+  if (n > 1) SiftSettledHeap(heap, 0, n - 1);
+  QASSERT(heap[0] == taken);
 }
 
 void ClearHistory() { std::memset(historyTable, 0, sizeof historyTable); }

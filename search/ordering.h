@@ -41,6 +41,51 @@ void SiftKeyedHeap(HeapEntry* heap, int r, int last);
 void BuildSettledHeap(const Move* list, int n, HeapEntry* heap);
 void SiftSettledHeap(HeapEntry* heap, int r, int last);
 
+// A settled heap whose first move is taken before the heap is built. The
+// first move the heap gives is a best one; when no other move is as good
+// it is known without the heap, and a node that it cuts off never builds
+// the heap (about half the nodes below which only the horizon lies).
+// StartSettledHeap returns the list index of that move, the heap left
+// unbuilt, or -1 with the heap built as BuildSettledHeap builds it. With
+// `tacticalFirst` it looks at the replies on the last square, promotions
+// and captures alone when there are any (each is better than every other
+// move), and fills no entry before one is needed: for long lists of mostly
+// quiet moves. *filled tells whether the entries are written.
+inline int StartSettledHeap(const Move* list, int n, HeapEntry* heap, bool tacticalFirst,
+                            bool* filled);
+// After list[first] was taken without the heap: writes the entries when
+// they are not, builds the heap and does the first take's sift, which
+// leaves the heap as taking that move from it would have.
+void TakeFirstFromBuiltHeap(const Move* list, int n, HeapEntry* heap, int first, bool filled);
+
+// The steps of StartSettledHeap: the entries (entry i for list[i]) and the
+// sifts of BuildSettledHeap; the index of the only entry of the largest
+// value, or -1; the same asked of the replies, promotions and captures
+// alone, before any entry is written (kNoTacticalMove when there is none).
+void FillSettledHeap(const Move* list, int n, HeapEntry* heap);
+void HeapifySettled(HeapEntry* heap, int n);
+int UniqueSettledBest(const HeapEntry* heap, int n);
+constexpr int kNoTacticalMove = -2;
+int UniqueBestTacticalMove(const Move* list, int n);
+
+inline int StartSettledHeap(const Move* list, int n, HeapEntry* heap, bool tacticalFirst,
+                            bool* filled) {
+  if (tacticalFirst) {
+    const int first = UniqueBestTacticalMove(list, n);
+    *filled = first < 0;
+    if (first >= 0) return first;
+    if (first == -1) {
+      BuildSettledHeap(list, n, heap);
+      return -1;
+    }
+  }
+  *filled = true;
+  FillSettledHeap(list, n, heap);
+  const int first = UniqueSettledBest(heap, n);
+  if (first < 0) HeapifySettled(heap, n);
+  return first;
+}
+
 // Zero counters: the state at process start and before every root search.
 void ClearHistory();
 // Adds 2^depth (16-bit, wrapping) to the counter of a non-capture.

@@ -110,13 +110,16 @@ i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFl
   }
 
   // 6. The other moves, best first from the heap. Nothing below changes a
-  // history counter, so the heap holds settled values.
+  // history counter, so the heap holds settled values. The heap is built
+  // only once the first move has not cut the node off: that move is the
+  // best one, known without the heap when no other is as good.
   const int n = count;
   HeapEntry heap[kMaxMoveCount];
-  BuildSettledHeap(list, n, heap);
+  bool filled = true;
+  int unbuiltFirst = StartSettledHeap(list, n, heap, false, &filled);
   for (int j = n - 1; j >= 0; --j) {
-    if (j > 0) SiftSettledHeap(heap, 0, j);
-    const Move candidate = list[HeapIndex(heap[0])];
+    if (unbuiltFirst < 0 && j > 0) SiftSettledHeap(heap, 0, j);
+    const Move candidate = list[unbuiltFirst < 0 ? HeapIndex(heap[0]) : unbuiltFirst];
     if (!(refutationSearched && SameMove(candidate, refutation))) {
       MoveNode* line = nullptr;
       TtPrefetch(MakeMove(candidate));
@@ -134,6 +137,10 @@ i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFl
       } else {
         FreePath(line);
       }
+    }
+    if (unbuiltFirst >= 0) {
+      TakeFirstFromBuiltHeap(list, n, heap, unbuiltFirst, filled);
+      unbuiltFirst = -1;
     }
     if (j > 0) heap[0] = heap[j];
   }

@@ -153,7 +153,8 @@ TEST(SortRootMoves, RootSortAndSearchHeapAreBestFirst) {
 }
 
 // The searches' two heaps of entries (history read at each comparison, or
-// once when built) take the moves in the order of the heap over the moves
+// once when built, the first move then perhaps taken before the heap is
+// built) take the moves in the order of the heap over the moves
 // themselves, equal moves included, as long as no counter changes.
 TEST(SearchHeap, KeyedAndSettledTakeTheMoveHeapsOrder) {
   struct Case {
@@ -197,6 +198,25 @@ TEST(SearchHeap, KeyedAndSettledTakeTheMoveHeapsOrder) {
         }
         EXPECT_TRUE(SameMove(generated[HeapIndex(entries[0])], expected[i]))
             << c.fen << (settled ? " settled" : " keyed") << ", take " << i;
+        if (j > 0) entries[0] = entries[j];
+      }
+    }
+
+    // The same order when the first move is taken before the heap is built
+    // (the tactical moves alone looked at, or every move).
+    for (const bool tacticalFirst : {false, true}) {
+      std::vector<HeapEntry> entries(generated.size());
+      bool filled = true;
+      int first = StartSettledHeap(generated.data(), n, entries.data(), tacticalFirst, &filled);
+      for (int j = n - 1, i = 0; j >= 0; --j, ++i) {
+        if (j > 0 && first < 0) SiftSettledHeap(entries.data(), 0, j);
+        const int taken = first < 0 ? HeapIndex(entries[0]) : first;
+        EXPECT_TRUE(SameMove(generated[taken], expected[i]))
+            << c.fen << (tacticalFirst ? " tactical first" : " first") << ", take " << i;
+        if (first >= 0) {
+          TakeFirstFromBuiltHeap(generated.data(), n, entries.data(), first, filled);
+          first = -1;
+        }
         if (j > 0) entries[0] = entries[j];
       }
     }

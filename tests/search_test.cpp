@@ -53,7 +53,9 @@ std::string TextOf(const Move& move) {
 }
 
 // Stands the current position at ply `target` by copying the set-up entry of
-// every stack there, as if a long game had led to it.
+// every stack there, as if a long game had led to it. No moves lead there,
+// so a search called at once starts there too (startPly): the evaluation
+// reads the last move of the path only two plies below the start.
 void LiftToPly(int target) {
   hashHistory[target] = hashHistory[0];
   castlingHistory[target] = castlingHistory[0];
@@ -61,6 +63,7 @@ void LiftToPly(int target) {
   lastIrreversibleHistory[target] = static_cast<u16>(target);
   ply = static_cast<u16>(target);
   recordLength = static_cast<u16>(target);
+  startPly = static_cast<u16>(target);
 }
 
 // A chain of `length` nodes, each for the same move.

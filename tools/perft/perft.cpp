@@ -20,11 +20,33 @@
 #include "board/position.h"
 #include "search/movelists.h"
 #include "tools/fen.h"
-#include "tools/perftcount.h"
 
 namespace {
 
 constexpr long kMaxDepth = 20;
+
+// The leaves below the current position: the last ply is only counted
+// (CountLegalMoves), not generated and made. From the second ply on, every
+// check comes from the last move, as the position before it was legal and
+// the move too.
+std::uint64_t CountLeaves(int depth) {
+  using namespace quintar;
+  if (depth <= 0) return 1;
+  const bool checksFromLastMove = ply >= 2;
+  if (depth == 1) return static_cast<std::uint64_t>(CountLegalMoves(checksFromLastMove));
+  Move* list = nullptr;
+  u8 count = 0;
+  GenerateMoves(&list, &count);
+  if (count == 0) return 0;
+  std::uint64_t nodes = 0;
+  for (int i = 0; i < count; ++i) {
+    MakeMove(list[i]);
+    nodes += CountLeaves(depth - 1);
+    UnmakeSearchMove();
+  }
+  FreeMoveList(list);
+  return nodes;
+}
 
 void PrintUsage() {
   std::printf("Usage: quintar-perft [--divide] \"<FEN>\" DEPTH\n");
@@ -90,7 +112,7 @@ int main(int argc, char** argv) {
     GenerateMoves(&list, &count);
     for (int i = 0; i < count; ++i) {
       MakeMove(list[i]);
-      const std::uint64_t n = PerftCount(static_cast<int>(depth) - 1);
+      const std::uint64_t n = CountLeaves(static_cast<int>(depth) - 1);
       UnmakeMove();
       char text[kCoordinateMoveSize];
       FormatCoordinateMove(list[i], text);
@@ -101,7 +123,7 @@ int main(int argc, char** argv) {
     }
     if (count > 0) FreeMoveList(list);
   } else {
-    total = PerftCount(static_cast<int>(depth));
+    total = CountLeaves(static_cast<int>(depth));
   }
   std::printf("%llu\n", static_cast<unsigned long long>(total));
   return 0;
