@@ -96,6 +96,14 @@ void ConsiderDrawOffers(i16 score) {
 
 }  // namespace
 
+void NoteEndgameIfReached() {
+  if (!endgameFlag && !analyzeMode && materialSum[kWhite] <= kEndgameMaterial &&
+      materialSum[kBlack] <= kEndgameMaterial) {
+    SetEndgameFlag(1);
+    Print("\n[Quintar] endgame reached\n");
+  }
+}
+
 bool SearchRoot(i8 depth, Move* best, i16* score) {
   if (RootSearch(depth, best, score)) return true;
   if (!IsSquareAttacked(kingSquare[sideToMove], !sideToMove)) {
@@ -124,11 +132,7 @@ bool EngineTurn() {
     StopPlaying();
     return true;
   }
-  if (!endgameFlag && !analyzeMode && materialSum[kWhite] <= kEndgameMaterial &&
-      materialSum[kBlack] <= kEndgameMaterial) {
-    SetEndgameFlag(1);
-    Print("\n[Quintar] endgame reached\n");
-  }
+  NoteEndgameIfReached();
   PrepareEvaluation();
   Move best{};
   searchAbandoned = 0;

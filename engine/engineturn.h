@@ -26,6 +26,10 @@ void ClearScores();
 // pending. Returns RootSearch's result.
 bool SearchRoot(i8 depth, Move* best, i16* score);
 
+// Before the engine's search outside analysis: once both sides are down to
+// the endgame material the endgame phase begins, and a line says so.
+void NoteEndgameIfReached();
+
 // Returns false when the game has ended in a way that ends the process
 // (mated, resigned, draw claimed).
 bool EngineTurn();

@@ -8,6 +8,7 @@
 #include "board/console.h"
 #include "board/coordinatemove.h"
 #include "board/position.h"
+#include "engine/engineturn.h"
 #include "engine/gamemanagement.h"
 #include "engine/inputlines.h"
 #include "engine/startup.h"
@@ -26,10 +27,6 @@ namespace {
 constexpr const char* kEngineName = "Quintar 1.30";
 constexpr const char* kEngineAuthor = "T.Kestrel";
 constexpr const char* kRemarkPrefix = "info string ";
-
-// Both sides at or below this much material (kings included) is the
-// endgame, as in a game over the xboard protocol.
-constexpr i32 kEndgameMaterial = 5000;
 
 // The best move of an infinite (or pondering) search that ended by itself:
 // UCI wants it only after "stop" (or "ponderhit").
@@ -185,11 +182,7 @@ void PrepareForSearch(bool analysis) {
     ScalePieceSquareSources();
     return;
   }
-  if (!endgameFlag && materialSum[kWhite] <= kEndgameMaterial &&
-      materialSum[kBlack] <= kEndgameMaterial) {
-    SetEndgameFlag(1);
-    Print("[Quintar] endgame reached\n");
-  }
+  NoteEndgameIfReached();
   PrepareEvaluation();
 }
 
