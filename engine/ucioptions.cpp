@@ -131,14 +131,22 @@ int CurrentValue(const Option& option) {
   return 0;
 }
 
-bool SameName(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    if (std::tolower(static_cast<unsigned char>(*a)) !=
-        std::tolower(static_cast<unsigned char>(*b))) {
+// The first `length` characters of a and b are the same in any case.
+bool SamePrefix(const char* a, const char* b, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    if (a[i] == '\0' || b[i] == '\0') return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
       return false;
     }
   }
-  return *a == *b;
+  return true;
+}
+
+// The two texts are the same in any case.
+bool SameName(const char* a, const char* b) {
+  const std::size_t length = std::strlen(a);
+  return std::strlen(b) == length && SamePrefix(a, b, length);
 }
 
 // A new table of the size asked for, with the layout set, when a game has
@@ -201,18 +209,6 @@ bool ReadOptionValue(const Option& option, const char* text, int* value) {
     case Kind::kButton: return true;
   }
   return false;
-}
-
-// The first `length` characters of a and b are the same in any case.
-bool SamePrefix(const char* a, const char* b, std::size_t length) {
-  for (std::size_t i = 0; i < length; ++i) {
-    if (a[i] == '\0' || b[i] == '\0') return false;
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
 }
 
 // The option whose name (in any case) the words after "name" begin with,
