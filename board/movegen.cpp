@@ -85,6 +85,36 @@ bool EnPassantIsLegal(Square from, Square to) {
   return true;
 }
 
+namespace {
+
+// Both castling rights of a side, by colour.
+constexpr u8 kCastlingRights[2] = {kBlackShortRight | kBlackLongRight,
+                                   kWhiteShortRight | kWhiteLongRight};
+// The bits of the steps +1 and -1 in kKingSteps order.
+constexpr u8 kStepRightBit = 1u << 2;
+constexpr u8 kStepLeftBit = 1u << 3;
+static_assert(kKingSteps[2] == 1 && kKingSteps[3] == -1);
+
+// Castling of `side` from its home square, not in check, when the square
+// the king crosses is known not to be attacked (`crossingSafe`): the
+// right is held, the squares between king and rook are empty, and the
+// square the king reaches is not attacked.
+inline bool CastlingStepsAllowed(Color side, bool longSide, bool crossingSafe) {
+  if (!crossingSafe) return false;
+  const bool white = side == kWhite;
+  const u8 rights = castlingHistory[ply];
+  if (!longSide) {
+    const Square f = white ? kF1 : kF8, g = white ? kG1 : kG8;
+    return (rights & (white ? kWhiteShortRight : kBlackShortRight)) && board[f] == kEmpty &&
+           board[g] == kEmpty && !IsSquareAttacked(g, !side);
+  }
+  const Square d = white ? kD1 : kD8, c = white ? kC1 : kC8, b = white ? kB1 : kB8;
+  return (rights & (white ? kWhiteLongRight : kBlackLongRight)) && board[d] == kEmpty &&
+         board[c] == kEmpty && board[b] == kEmpty && !IsSquareAttacked(c, !side);
+}
+
+}  // namespace
+
 // King steps (straight, then diagonal) to squares that are not attacked
 // with the king lifted off the board, then castling when not in check. The
 // steps that the board and the checking lines leave are tested for attacks
@@ -113,17 +143,29 @@ Move* GenerateKingMoves(Square king, Move* out) {
     }
   }
   if (candidates != 0) candidates &= static_cast<u8>(~AttackedNeighbours(king, !s, candidates));
+  const u8 safeSteps = candidates;
   for (; candidates != 0; candidates &= static_cast<u8>(candidates - 1)) {
     const Square t = static_cast<Square>(king + kKingSteps[std::countr_zero(candidates)]);
     const Piece target = board[t];
     out = AddMove(out, king, t, target, 0, target == kEmpty ? kindQuiet : kindCapture);
   }
-  if (timesInCheck == 0) {
+  if (timesInCheck == 0 && (castlingHistory[ply] & kCastlingRights[s]) != 0) {
     const Square home = s == kWhite ? kE1 : kE8;
-    if (CastlingAllowed(s, false))
-      out = AddMove(out, home, s == kWhite ? kG1 : kG8, 0, 0, kindCastleShort);
-    if (CastlingAllowed(s, true))
-      out = AddMove(out, home, s == kWhite ? kC1 : kC8, 0, 0, kindCastleLong);
+    if (king == home) {
+      // The square the king crosses (f1, d1) is the step beside it, whose
+      // test for attacks was just made: only the square it reaches (g1, c1)
+      // is left to test. (Out of check, lifting the king changes no attack
+      // on its neighbours along the back rank.)
+      if (CastlingStepsAllowed(s, false, (safeSteps & kStepRightBit) != 0))
+        out = AddMove(out, home, s == kWhite ? kG1 : kG8, 0, 0, kindCastleShort);
+      if (CastlingStepsAllowed(s, true, (safeSteps & kStepLeftBit) != 0))
+        out = AddMove(out, home, s == kWhite ? kC1 : kC8, 0, 0, kindCastleLong);
+    } else {
+      if (CastlingAllowed(s, false))
+        out = AddMove(out, home, s == kWhite ? kG1 : kG8, 0, 0, kindCastleShort);
+      if (CastlingAllowed(s, true))
+        out = AddMove(out, home, s == kWhite ? kC1 : kC8, 0, 0, kindCastleLong);
+    }
   }
   board[kingSquare[s]] = static_cast<Piece>(s | kKing);
   return out;
