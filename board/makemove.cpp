@@ -1,6 +1,5 @@
 #include "board/makemove.h"
 
-#include <bit>
 #include <cstring>
 #include <initializer_list>
 
@@ -14,6 +13,7 @@ namespace quintar {
 
 char pieceLetter[256];
 char captureChar = '-';
+SavedBeforeMove savedBeforeMove[kStackSize];
 
 namespace {
 
@@ -29,27 +29,56 @@ inline void AddPst(Color c, int delta) { pstSum[c] = static_cast<i16>(pstSum[c] 
 // bits in); a code without a type bit goes to them for their error line.
 constexpr Piece kTypeBits = kPawn | kKnight | kBishop | kRook | kQueen | kKing;
 
-inline int TypeIndex(Piece piece) {
-  return std::countr_zero(static_cast<unsigned>(piece & kTypeBits)) - 1;
+// The same two tables by piece code (its colour bit chooses the side): one
+// look-up instead of a bit scan and a second table of tables at every
+// piece a move touches. A code without a type bit has none.
+struct CodeTables {
+  const i16* pst[256];
+  const HashKey* keys[256];
+};
+
+constexpr CodeTables BuildCodeTables() {
+  CodeTables t{};
+  for (int code = 0; code < 256; ++code) {
+    const Color c = code & kWhiteBit;
+    if (code & kPawn) {
+      t.pst[code] = pawnEvalTable[c];
+      t.keys[code] = pawnHashTable[c];
+    } else if (code & kKnight) {
+      t.pst[code] = knightEvalTable[c];
+      t.keys[code] = knightHashTable[c];
+    } else if (code & kBishop) {
+      t.pst[code] = bishopEvalTable[c];
+      t.keys[code] = bishopHashTable[c];
+    } else if (code & kRook) {
+      t.pst[code] = rookEvalTable[c];
+      t.keys[code] = rookHashTable[c];
+    } else if (code & kQueen) {
+      t.pst[code] = queenEvalTable[c];
+      t.keys[code] = queenHashTable[c];
+    } else if (code & kKing) {
+      t.pst[code] = kingEvalTable[c];
+      t.keys[code] = kingHashTable[c];
+    }
+  }
+  return t;
 }
 
+constexpr CodeTables kCodeTables = BuildCodeTables();
+
 inline const i16* EvalTableOf(Piece piece, Color c) {
-  static i16(*const kTables[6])[153] = {pawnEvalTable, knightEvalTable, bishopEvalTable,
-                                        rookEvalTable, queenEvalTable,  kingEvalTable};
   if ((piece & kTypeBits) == 0) return GetEvalTable(piece, c);
-  return kTables[TypeIndex(piece)][c];
+  return kCodeTables.pst[(piece & ~kWhiteBit) | c];
 }
 
 inline const HashKey* KeysOf(Piece piece, Color c) {
-  static HashKey(*const kTables[6])[153] = {pawnHashTable, knightHashTable, bishopHashTable,
-                                            rookHashTable, queenHashTable,  kingHashTable};
   if ((piece & kTypeBits) == 0) return GetHashTable(piece, c);
-  return kTables[TypeIndex(piece)][c];
+  return kCodeTables.keys[(piece & ~kWhiteBit) | c];
 }
 
 // Removes the piece on `square` from colour c's list: the last entry takes
 // its slot.
-inline void RemoveFromList(Color c, Square square) {
+[[gnu::always_inline]] inline void RemoveFromList(Color c, Square square) {
   const u8 last = --pieceCount[c];
   const u8 slot = pieceIndex[square];
   pieceList[c][slot] = pieceList[c][last];
@@ -160,14 +189,6 @@ struct TextContext {
 };
 TextContext textContext[kStackSize];
 
-// The material and piece-square sums before the move made at each ply, for
-// UnmakeSearchMove.
-struct SavedSums {
-  i32 material[2];
-  i16 pst[2];
-};
-SavedSums savedSums[kStackSize];
-
 }  // namespace
 
 void ResetMoveTextState() {
@@ -211,9 +232,12 @@ const char* MoveTextAt(int p) {
   return moveTextHistory[p];
 }
 
-// Makes a move of the side to move with every incremental update; the
-// position's new key is returned and stored for the new ply.
-HashKey MakeMove(const Move& move) {
+namespace {
+
+// Every step of a move, for the moves MakeMove leaves out of its short way:
+// castling, en passant, promotion, and a moving piece without a type bit
+// (the look-ups write its error lines).
+[[gnu::noinline]] HashKey MakeAnyMove(const Move& move) {
   const u16 p = ply;
   const u16 n = static_cast<u16>(p + 1);
   const Color m = sideToMove;
@@ -224,14 +248,14 @@ HashKey MakeMove(const Move& move) {
 
   // Record and text, reused when the same move is made again at this ply;
   // the text is written when it is first read.
-  lastToSquare = to;
   if (!(p < recordLength && SameMove(moveHistory[p], move))) {
     textContext[p] = TextContext{m, engineColor, forceMode != 0, MoverLetter(piece), true};
     moveHistory[p] = move;
     recordLength = n;
   }
   ply = n;
-  savedSums[p] = SavedSums{{materialSum[0], materialSum[1]}, {pstSum[0], pstSum[1]}};
+  savedBeforeMove[p] = SavedBeforeMove{{materialSum[0], materialSum[1]}, {pstSum[0], pstSum[1]}};
+  lastToSquare = to;
   u8 rights = castlingHistory[p];
   HashKey k = hashHistory[p];
   lastIrreversibleHistory[n] = ((piece & kPawn) || move.captured) ? n : lastIrreversibleHistory[p];
@@ -330,6 +354,100 @@ HashKey MakeMove(const Move& move) {
   return k;
 }
 
+}  // namespace
+
+// Makes a move of the side to move with every incremental update; the
+// position's new key is returned and stored for the new ply.
+//
+// Ordinary moves and captures (all but about one move in a hundred) take
+// the short way below: no test of the rare kinds but one, and the tables
+// of the moving piece found by its code. It does the same steps as
+// MakeAnyMove for these moves.
+HashKey MakeMove(const Move& move) {
+  const Square from = move.from;
+  const Piece piece = board[from];
+  if ((move.kind & kSpecialKinds) || (piece & kTypeBits) == 0) [[unlikely]]
+    return MakeAnyMove(move);
+
+  const u16 p = ply;
+  const u16 n = static_cast<u16>(p + 1);
+  const Color m = sideToMove;
+  const Color o = static_cast<Color>(m ^ 1);
+  const Square to = move.to;
+
+  // Record and text, reused when the same move is made again at this ply;
+  // the text is written when it is first read.
+  if (!(p < recordLength && SameMove(moveHistory[p], move))) {
+    textContext[p] = TextContext{m, engineColor, forceMode != 0, MoverLetter(piece), true};
+    moveHistory[p] = move;
+    recordLength = n;
+  }
+  ply = n;
+  savedBeforeMove[p] = SavedBeforeMove{{materialSum[0], materialSum[1]}, {pstSum[0], pstSum[1]}};
+  lastToSquare = to;
+  lastIrreversibleHistory[n] = ((piece & kPawn) || move.captured) ? n : lastIrreversibleHistory[p];
+
+  // Moving piece: score and key, its tables found by its code (a legal
+  // move's piece has the mover's colour).
+  HashKey k = hashHistory[p];
+  const i16* table = kCodeTables.pst[piece];
+  const HashKey* keys = kCodeTables.keys[piece];
+  AddPst(m, table[to] - table[from]);
+  XorKey(&k, keys[from]);
+  XorKey(&k, keys[to]);
+
+  // Rights, as in MakeAnyMove.
+  if (piece & kKing) kingSquare[m] = to;
+  u8 rights = castlingHistory[p];
+  if (rights) {
+    u8 kept = static_cast<u8>(kRights.kept[from] & kRights.kept[to]);
+    if (piece & kKing)
+      kept &= m == kWhite ? ~(kWhiteShortRight | kWhiteLongRight)
+                          : ~(kBlackShortRight | kBlackLongRight);
+    const u8 lost = static_cast<u8>(rights & ~kept);
+    if (lost) {
+      if (lost & kWhiteShortRight) XorKey(&k, castlingHashTable[kWhite][0]);
+      if (lost & kWhiteLongRight) XorKey(&k, castlingHashTable[kWhite][1]);
+      if (lost & kBlackShortRight) XorKey(&k, castlingHashTable[kBlack][0]);
+      if (lost & kBlackLongRight) XorKey(&k, castlingHashTable[kBlack][1]);
+      rights = static_cast<u8>(rights & kept);
+    }
+  }
+  castlingHistory[n] = rights;
+
+  if (move.kind & kindCapture) {
+    const Piece victim = board[to];
+    materialSum[o] -= pieceValue[victim];
+    RemoveFromList(o, to);
+    AddPst(o, -(EvalTableOf(victim, o)[to] + captureBonus));
+    XorKey(&k, KeysOf(victim, o)[to]);
+  }
+
+  // Move the piece.
+  const u8 slot = pieceIndex[from];
+  board[to] = piece;
+  board[from] = kEmpty;
+  pieceIndex[to] = slot;
+  pieceList[m][slot].square = to;
+  pieceIndex[from] = 0;
+
+  // En-passant square of this ply, and the key of the previous one.
+  const Square epBefore = epSquareHistory[p];
+  if (move.kind & kindDoubleStep) {
+    epSquareHistory[n] = pawnPushTargets[m][from][0];
+    XorKey(&k, enPassantHashTable[FileOf(from)]);
+  } else {
+    epSquareHistory[n] = kNoEpSquare;
+  }
+  if (epBefore != kNoEpSquare) XorKey(&k, enPassantHashTable[FileOf(epBefore)]);
+
+  XorKey(&k, movedHash);
+  hashHistory[n] = k;
+  sideToMove = o;
+  QASSERT_POSITION_AFTER_MAKE();
+  return k;
+}
+
 namespace {
 
 // Takes the last move back; the per-ply history above the new ply stays as
@@ -405,7 +523,7 @@ inline void TakeBack() {
   }
 
   if (kRestoreSums) {
-    const SavedSums& saved = savedSums[n];
+    const SavedBeforeMove& saved = savedBeforeMove[n];
     materialSum[0] = saved.material[0];
     materialSum[1] = saved.material[1];
     pstSum[0] = saved.pst[0];
@@ -421,6 +539,6 @@ inline void TakeBack() {
 
 void UnmakeMove() { TakeBack<false>(); }
 
-void UnmakeSearchMove() { TakeBack<true>(); }
+void TakeBackAnySearchMove() { TakeBack<true>(); }
 
 }  // namespace quintar

@@ -3,7 +3,9 @@
 // seven-character move text.
 #pragma once
 
+#include "board/position.h"
 #include "board/types.h"
+#include "board/validate.h"
 
 namespace quintar {
 
@@ -28,7 +30,25 @@ void UnmakeMove();
 // The same inside a search (or a perft count), where the evaluation tables
 // stay as they were when the move was made: the material and piece-square
 // sums are restored from before the move rather than undone step by step.
-void UnmakeSearchMove();
+// Defined below, in every caller: its short way is a few dozen instructions,
+// and a call would add a third to them.
+inline void UnmakeSearchMove();
+
+// What MakeMove saves at each ply for UnmakeSearchMove to put back: the
+// sums and the last move's destination square as they were before the move
+// made at that ply. Written only by MakeMove.
+struct SavedBeforeMove {
+  i32 material[2];
+  i16 pst[2];
+};
+extern SavedBeforeMove savedBeforeMove[kStackSize];
+
+// The moves whose make and unmake need more than the short way: castling
+// (the rook), en passant (the pawn behind) and promotion.
+constexpr u8 kSpecialKinds = kindCastleShort | kindCastleLong | kindEnPassant | kindPromotion;
+
+// UnmakeSearchMove's long way: every step, for the special kinds.
+void TakeBackAnySearchMove();
 
 // Writes the 7-character text (plus NUL) of a move of sideToMove in the
 // current position into text[8]; sets captureChar as a side effect.
@@ -52,5 +72,52 @@ void WriteMoveText(const Move& move, const MoveTextContext& context, char* text)
 // The text of the move recorded at ply p (p < ply), as FormatMoveText wrote
 // it when the move was made: moveTextHistory[p], filled in on first read.
 const char* MoveTextAt(int p);
+
+// The short way takes back an ordinary move or capture: the piece goes
+// back, a captured piece returns at the end of its list, and the sums and
+// the last destination come from what MakeMove saved.
+[[gnu::always_inline]] inline void UnmakeSearchMove() {
+  const u16 n = static_cast<u16>(ply - 1);
+  const Move& move = moveHistory[n];
+  const u8 kind = move.kind;
+  if (kind & kSpecialKinds) [[unlikely]] {
+    TakeBackAnySearchMove();
+    return;
+  }
+  const Square from = move.from;
+  const Square to = move.to;
+  const Color m = static_cast<Color>(sideToMove ^ 1);
+  const SavedBeforeMove& saved = savedBeforeMove[n];
+
+  ply = n;
+  lastToSquare = n > 0 ? moveHistory[n - 1].to : 0;
+  sideToMove = m;
+
+  const u8 slot = pieceIndex[to];
+  const Piece piece = board[to];
+  pieceList[m][slot].square = from;
+  pieceIndex[from] = slot;
+  board[from] = piece;
+  pieceIndex[to] = 0;
+  if (kind & kindCapture) {
+    const Color o = static_cast<Color>(m ^ 1);
+    const Piece captured = move.captured;
+    board[to] = captured;
+    const u8 last = pieceCount[o]++;
+    pieceIndex[to] = last;
+    pieceList[o][last] = PieceEntry{to, captured};
+    nonPawnSlots[o] |= NonPawnBit(captured, last);
+    sliderSlots[o] |= SliderBit(captured, last);
+  } else {
+    board[to] = kEmpty;
+  }
+  if (piece & kKing) kingSquare[m] = from;
+
+  materialSum[0] = saved.material[0];
+  materialSum[1] = saved.material[1];
+  pstSum[0] = saved.pst[0];
+  pstSum[1] = saved.pst[1];
+  QASSERT_POSITION_AFTER_UNMAKE();
+}
 
 }  // namespace quintar

@@ -72,6 +72,8 @@ const char* CheckStructure(Recomputed* out) {
     if (onBoard[c] != pieceCount[c]) return "pieceCount differs from the pieces on the board";
     i32 material = 0;
     i16 pst = 0;
+    u16 nonPawns = 0;
+    u16 sliders = 0;
     for (int slot = 0; slot < pieceCount[c]; ++slot) {
       const PieceEntry& e = pieceList[c][slot];
       if (!IsRealSquare(e.square)) return "a list entry names no square";
@@ -81,7 +83,11 @@ const char* CheckStructure(Recomputed* out) {
       material += pieceValue[e.piece];
       pst = static_cast<i16>(pst + GetEvalTable(e.piece, c)[e.square]);
       XorKey(&out->key, GetHashTable(e.piece, c)[e.square]);
+      nonPawns |= NonPawnBit(e.piece, slot);
+      sliders |= SliderBit(e.piece, slot);
     }
+    if (nonPawnSlots[c] != nonPawns || sliderSlots[c] != sliders)
+      return "the slot masks differ from the list";
     out->material[c] = material;
     out->pst[c] = pst;
     if (kings[c] > 0 && board[kingSquare[c]] != (c | kKing))

@@ -1,7 +1,7 @@
 // The position validator: every incremental part of the position (board,
-// piece lists and index, king squares, material, piece-square sums, rights,
-// en-passant square, key) checked against a recomputation from scratch, and
-// the assertion macros that run it in an assertion build.
+// piece lists, index and slot masks, king squares, material, piece-square
+// sums, rights, en-passant square, key) checked against a recomputation
+// from scratch, and the assertion macros that run it in an assertion build.
 //
 // Two parts of the position cannot be recomputed from the board alone:
 // pstSum carries the castling incentive and the capture bonus applied since
