@@ -7,6 +7,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "board/validate.h"
 #include "eval/evaluate.h"
 #include "search/ordering.h"
 #include "search/output.h"
@@ -249,25 +250,41 @@ i16 AlphaBeta(i8 depth, i16 alpha, i16 beta, MoveNode** pv) {
     if (best < kDeepTroubleScore) maxSearchDepth = kTroubleDepthLimit;
     const i8 moveDepth = static_cast<i8>(depth - 1);
 
-    // 11. The generated moves, best first from the heap. Moves that lead to
-    // the horizon reach no node that adds to a history counter, so their
-    // heap holds settled values, and it is built only once the first move
-    // has not cut the node off: that move is the best one, known without
-    // the heap when no other is as good (unbuiltFirst, its list index).
+    // 11. The generated moves, best first from the heap. The side to move's
+    // history counters change only at its own nodes below this one that
+    // have moves left before the horizon: none when the moves lead to the
+    // horizon, and none (but through a check extension) when they lead to
+    // nodes whose moves do. Such a heap holds settled values, read again
+    // only when the counters did change since (keyed entries would look
+    // them up at every comparison). Where the moves lead to the horizon the
+    // heap is built only once the first move has not cut the node off:
+    // that move is the best one, known without the heap when no other is
+    // as good (unbuiltFirst, its list index); one level up the first move
+    // is still chosen from every entry, written before it is searched.
     const int n = count;
-    const bool settled = moveDepth <= 0;
+    const bool settled = moveDepth <= 1;
+    const bool horizonMoves = moveDepth <= 0;
+    const Color side = sideToMove;
     HeapEntry heap[kMaxMoveCount];
     int unbuiltFirst = -1;
     bool filled = true;
+    u32 valuesRead = historyChanges[side];
     // Most of these lists are long and most of their moves quiet: while a
     // reply, promotion or capture leads, the quiet ones get no entry unless
     // the first move fails to cut the node off.
-    if (settled) unbuiltFirst = StartSettledHeap(list, n, heap, true, &filled);
+    if (settled) unbuiltFirst = StartSettledHeap(list, n, heap, horizonMoves, &filled);
     else BuildKeyedHeap(list, n, heap);
     for (int j = n - 1; j >= 0; --j) {
       if (j > 0 && unbuiltFirst < 0) {
-        if (settled) SiftSettledHeap(heap, 0, j);
-        else SiftKeyedHeap(heap, 0, j);
+        if (!settled) {
+          SiftKeyedHeap(heap, 0, j);
+        } else {
+          if (historyChanges[side] != valuesRead) {
+            RefreshSettledHeap(list, heap, j + 1);
+            valuesRead = historyChanges[side];
+          }
+          SiftSettledHeap(heap, 0, j);
+        }
       }
       const Move candidate = list[unbuiltFirst < 0 ? HeapIndex(heap[0]) : unbuiltFirst];
       const bool alreadySearched = (refutationSearched && SameMove(candidate, refutation)) ||
@@ -299,7 +316,10 @@ i16 AlphaBeta(i8 depth, i16 alpha, i16 beta, MoveNode** pv) {
           if (best > alpha) alpha = best;
         }
       }
-      if (unbuiltFirst >= 0) {
+      if (unbuiltFirst >= 0 && j > 0) {
+        // Entries written only now hold the counters as they were when
+        // the node began.
+        QASSERT(filled || historyChanges[side] == valuesRead);
         TakeFirstFromBuiltHeap(list, n, heap, unbuiltFirst, filled);
         unbuiltFirst = -1;
       }

@@ -9,6 +9,7 @@
 namespace quintar {
 
 u16 historyTable[2][kSquareSlots][kSquareSlots];
+u32 historyChanges[2];
 
 namespace {
 
@@ -80,13 +81,14 @@ void SiftMoveHeap(Move* list, int r, int last) {
 namespace {
 
 // The static part of CompareMoves: a reply on the last square first, then
-// (for other moves) the promotion and the victim, then the smaller mover.
-// Piece codes fit in 7 bits and promotion codes in 6.
+// (for other moves) the promotion and the victim, then the smaller mover,
+// each code in a byte of its own: the victim and the promotion, next to
+// each other in the move, are read as one 16-bit number.
 inline u32 StaticOrderKey(const Move& m, Square last) {
-  const u32 mover = 0x7F - (board[m.from] & 0x7F);
-  if (m.to == last) return 1u << 20 | mover;
-  return static_cast<u32>(m.promotion & 0x3F) << 14 | static_cast<u32>(m.captured & 0x7F) << 7 |
-         mover;
+  const u32 mover = 0xFF - board[m.from];
+  const u32 tactical =
+      m.to == last ? 1u << 24 : (static_cast<u32>(m.promotion) << 8 | m.captured) << 8;
+  return tactical | mover;
 }
 
 // The full comparison value of an entry: its static number above the
@@ -134,29 +136,6 @@ void BuildKeyedHeap(const Move* list, int n, HeapEntry* heap) {
   for (int k = n / 2 - 1; k >= 1; --k) SiftKeyedHeap(heap, k, n - 1);
 }
 
-// Settled entries: the comparison value (as OrderValue gives it) above the
-// 8-bit index, so that one shift leaves the value alone.
-void SiftSettledHeap(HeapEntry* heap, int r, int last) {
-  const HeapEntry x = heap[r];
-  const u64 valueX = x >> 8;
-  for (;;) {
-    int c = 2 * r + 1;
-    if (c > last) break;
-    u64 valueC = heap[c] >> 8;
-    if (c < last) {
-      const u64 valueRight = heap[c + 1] >> 8;
-      if (valueRight > valueC) {
-        ++c;
-        valueC = valueRight;
-      }
-    }
-    if (!(valueC > valueX)) break;
-    heap[r] = heap[c];
-    r = c;
-  }
-  heap[r] = x;
-}
-
 // The settled entries of BuildSettledHeap, before any sift: entry i for
 // list[i].
 void FillSettledHeap(const Move* list, int n, HeapEntry* heap) {
@@ -192,7 +171,7 @@ int UniqueSettledBest(const HeapEntry* heap, int n) {
 }
 
 // Among the replies, promotions and captures: their static numbers are at
-// least 1 << 7, every other move's is below, so the best of them is the
+// least 1 << 8, every other move's is below, so the best of them is the
 // best of all.
 int UniqueBestTacticalMove(const Move* list, int n) {
   const Square last = lastToSquare;
@@ -216,6 +195,18 @@ int UniqueBestTacticalMove(const Move* list, int n) {
   return shared ? -1 : best;
 }
 
+// The counter sits in bits 8 to 23 of a settled entry, below the static
+// number and above the index.
+void RefreshSettledHeap(const Move* list, HeapEntry* heap, int n) {
+  const u16* history = &historyTable[sideToMove][0][0];
+  constexpr u64 kCounterBits = u64{0xFFFF} << 8;
+  for (int i = 0; i < n; ++i) {
+    const Move& m = list[HeapIndex(heap[i])];
+    const u64 counter = history[static_cast<u32>(m.from) * kSquareSlots + m.to];
+    heap[i] = (heap[i] & ~kCounterBits) | counter << 8;
+  }
+}
+
 void BuildSettledHeap(const Move* list, int n, HeapEntry* heap) {
   FillSettledHeap(list, n, heap);
   HeapifySettled(heap, n);
@@ -229,15 +220,21 @@ void TakeFirstFromBuiltHeap(const Move* list, int n, HeapEntry* heap, int first,
   QASSERT(heap[0] == taken);
 }
 
-void ClearHistory() { std::memset(historyTable, 0, sizeof historyTable); }
+void ClearHistory() {
+  std::memset(historyTable, 0, sizeof historyTable);
+  ++historyChanges[kBlack];
+  ++historyChanges[kWhite];
+}
 
 // Adds 2^depth to the counter of a move without the capture bit; the sum
-// wraps at 16 bits and depths of 16 or more add nothing.
+// wraps at 16 bits and depths of 16 or more add nothing (and change no
+// count).
 void AddHistoryBonus(Color side, const Move& move, int depth) {
   if (move.kind & kindCapture) return;
-  const u16 bonus = (depth >= 0 && depth < 16) ? static_cast<u16>(1u << depth) : 0;
+  if (depth < 0 || depth >= 16) return;
   u16& counter = historyTable[side][move.from][move.to];
-  counter = static_cast<u16>(counter + bonus);
+  counter = static_cast<u16>(counter + (1u << depth));
+  ++historyChanges[side];
 }
 
 }  // namespace quintar

@@ -7,6 +7,10 @@
 namespace quintar {
 
 extern u16 historyTable[2][kSquareSlots][kSquareSlots];
+// How many times each side's counters have changed (32-bit, wrapping): a
+// heap of settled values notes the count when it reads them, and reads
+// them again only after a change.
+extern u32 historyChanges[2];
 
 // > 0 when a is better than b, < 0 when worse, 0 when equal.
 int CompareMoves(const Move& a, const Move& b);
@@ -39,7 +43,13 @@ void SiftKeyedHeap(HeapEntry* heap, int r, int last);
 // without looking anything up (about a third of the heap's instructions).
 // The order of the moves taken is the one the keyed heap gives.
 void BuildSettledHeap(const Move* list, int n, HeapEntry* heap);
-void SiftSettledHeap(HeapEntry* heap, int r, int last);
+inline void SiftSettledHeap(HeapEntry* heap, int r, int last);
+
+// Reads the side to move's counters again into the settled entries
+// heap[0..n-1] (each entry keeps its place): a sift after it compares what
+// a keyed sift would compare now. For a heap whose counters can change in
+// the searches below, but seldom do.
+void RefreshSettledHeap(const Move* list, HeapEntry* heap, int n);
 
 // A settled heap whose first move is taken before the heap is built. The
 // first move the heap gives is a best one; when no other move is as good
@@ -50,7 +60,8 @@ void SiftSettledHeap(HeapEntry* heap, int r, int last);
 // `tacticalFirst` it looks at the replies on the last square, promotions
 // and captures alone when there are any (each is better than every other
 // move), and fills no entry before one is needed: for long lists of mostly
-// quiet moves. *filled tells whether the entries are written.
+// quiet moves. *filled tells whether the entries are written. A list of
+// one move writes none, and taking its move leaves nothing to build.
 inline int StartSettledHeap(const Move* list, int n, HeapEntry* heap, bool tacticalFirst,
                             bool* filled);
 // After list[first] was taken without the heap: writes the entries when
@@ -68,8 +79,39 @@ int UniqueSettledBest(const HeapEntry* heap, int n);
 constexpr int kNoTacticalMove = -2;
 int UniqueBestTacticalMove(const Move* list, int n);
 
+// Settled entries: the comparison value (as OrderValue gives it) above the
+// 8-bit index. An entry's value is above x's exactly when the whole entry
+// is above x with its index bits all set, which saves the shifts of both
+// sides; inline, as the searches sift once for every move they take.
+inline void SiftSettledHeap(HeapEntry* heap, int r, int last) {
+  constexpr HeapEntry kIndexBits = 0xFF;
+  const HeapEntry x = heap[r];
+  const HeapEntry xCeiling = x | kIndexBits;
+  for (;;) {
+    int c = 2 * r + 1;
+    if (c > last) break;
+    HeapEntry child = heap[c];
+    if (c < last) {
+      const HeapEntry right = heap[c + 1];
+      if (right > (child | kIndexBits)) {
+        ++c;
+        child = right;
+      }
+    }
+    if (child <= xCeiling) break;
+    heap[r] = child;
+    r = c;
+  }
+  heap[r] = x;
+}
+
 inline int StartSettledHeap(const Move* list, int n, HeapEntry* heap, bool tacticalFirst,
                             bool* filled) {
+  // A single move is the first; its node never needs the heap.
+  if (n == 1) {
+    *filled = false;
+    return 0;
+  }
   if (tacticalFirst) {
     const int first = UniqueBestTacticalMove(list, n);
     *filled = first < 0;
