@@ -56,22 +56,45 @@ extern int useNewFlag, useBig1Flag, useBigAllFlag, useDeepFlag, useOldFlag;
 // Size in bits of the next allocation; 0 means the default of 19.
 extern int requestedTtBits;
 
-// The block of 2^(nrTtBits + 1) entries. The two slots of an index lie
-// side by side: slot A of index i is entry 2i, slot B entry 2i + 1, so that
-// one probe reads one place in memory.
+// The block of 2^(nrTtBits + 1) entries of sizeof(TtEntry) bytes, of which
+// the slots take the first 16 bytes per entry and the stamps one byte.
+// The two slots of an index lie side by side in a 32-byte bucket, two
+// buckets to a cache line, so that a probe waits for one line of memory
+// (20-byte slots side by side put every other pair across two lines). The
+// stamps, written with the slot but never read in the search, follow all
+// the buckets. transpositionTable is the start of the block.
 extern TtEntry* transpositionTable;
 extern u32 ttReads, ttHits, ttWrites, ttCollisions;
 
-// Slot A (level 0) or B (level 1) of a first-level index.
-inline TtEntry& TtSlot(u32 index, int level) { return transpositionTable[2 * index + level]; }
+// A slot as the table holds it: the words of a TtEntry without its stamp.
+struct TtSlotWords {
+  u32 checkAndInfo;
+  u32 keyHigh;
+  u32 moveAndScore;
+  u32 subtreeNodes;
+};
+constexpr int kTtBucketBytes = 32;
+struct alignas(kTtBucketBytes) TtBucket {
+  TtSlotWords slot[2];  // slot A (level 0), slot B (level 1)
+};
+static_assert(sizeof(TtBucket) == kTtBucketBytes, "two buckets fill a 64-byte cache line");
+// The buckets (2^nrTtBits of them, at the start of the block) and the
+// stamps (stamp of slot `level` of index i at 2i + level, after them).
+extern TtBucket* ttBuckets;
+extern u8* ttStamps;
 
-// Starts loading the slots of a key, for a probe that follows shortly
-// (nothing while no table is allocated).
+// Slot A (level 0) or B (level 1) of a first-level index, as a whole entry.
+inline TtEntry TtSlot(u32 index, int level) {
+  const TtSlotWords& words = ttBuckets[index].slot[level];
+  return TtEntry{words.checkAndInfo, words.keyHigh, words.moveAndScore, words.subtreeNodes,
+                 ttStamps[2 * index + level]};
+}
+
+// Starts loading the bucket of a key, for a probe that follows shortly
+// (nothing while no table is allocated): one cache line.
 inline void TtPrefetch(const HashKey& key) {
-  if (transpositionTable == nullptr) return;
-  const TtEntry* slotA = transpositionTable + 2 * (key.low & ((u32{1} << nrTtBits) - 1));
-  __builtin_prefetch(slotA);
-  __builtin_prefetch(reinterpret_cast<const char*>(slotA + 2) - 1);
+  if (ttBuckets == nullptr) return;
+  __builtin_prefetch(ttBuckets + (key.low & ((u32{1} << nrTtBits) - 1)));
 }
 
 struct TtResult {
