@@ -94,47 +94,6 @@ u32 StoredDepth(const TtSlotWords& entry) {
   return (entry.checkAndInfo >> kDepthShift) & kDepthMask;
 }
 
-// The verification bits above the index agree with the key's low half, and
-// the high half is the same.
-bool HoldsPosition(const TtSlotWords& entry, const HashKey& key) {
-  return entry.keyHigh == key.high && (entry.checkAndInfo >> nrTtBits) == (key.low >> nrTtBits);
-}
-
-// The result of a slot: depth, flag, subtree, the move rebuilt for the side
-// to move, and the score with a mate corrected by the distance.
-void UnpackEntry(const TtSlotWords& entry, TtResult* result) {
-  const u32 info = entry.checkAndInfo;
-  const u32 packed = entry.moveAndScore;
-  result->depth = static_cast<i8>((info >> kDepthShift) & kDepthMask);
-  result->flag = static_cast<u8>(info & kFlagMask);
-  result->subtree = entry.subtreeNodes;
-
-  Move& move = result->move;
-  move.from = index64ToSquare[(packed >> kFromShift) & kSquareIndexMask];
-  move.to = index64ToSquare[(packed >> kToShift) & kSquareIndexMask];
-  move.kind = indexToKind[(packed >> kKindShift) & kKindIndexMask];
-  move.promotion =
-      (move.kind & kindPromotion)
-          ? static_cast<u8>(
-                indexToPromotionType[(packed >> kPromotionShift) & kPromotionIndexMask] |
-                sideToMove)
-          : 0;
-  if (move.kind & kindCapture) {
-    move.captured =
-        (move.kind & kindEnPassant) ? static_cast<u8>((!sideToMove) | kPawn) : board[move.to];
-  } else {
-    move.captured = 0;
-  }
-
-  // Mate scores are stored as seen from the node that stored them; read
-  // deeper in the tree they are one ply farther away per ply.
-  int score = static_cast<int>(packed & kScoreMask) - kTtScoreBias;
-  const int distance = static_cast<int>(ply) - static_cast<int>(startPly);
-  if (score >= -kHopelessScore) score -= distance;
-  if (score <= kHopelessScore) score += distance;
-  result->score = static_cast<i16>(score);
-}
-
 // The most a table may take: half the machine's memory. The system grants
 // far larger mappings than it can fill (their pages are only taken as the
 // search writes them), and such a table would fill the memory the rest of
@@ -279,38 +238,6 @@ void AllocateTranspositionTable() {
   AllocationFailure();
 }
 
-// Looks the current position up in slot A and, in a two-level table, in
-// slot B; counts the slots read and the hits, and unpacks a hit with its
-// move rebuilt for the side to move and mate scores corrected by distance.
-bool TtProbe(TtResult* result) {
-  if (transpo == 0) return false;
-  const HashKey& key = hashHistory[ply];
-  const u32 size = FirstLevelSize();
-  const u32 index = key.low & (size - 1);
-  const TtBucket& bucket = ttBuckets[index];
-  const TtSlotWords& first = bucket.slot[0];
-  if ((first.checkAndInfo & kFlagMask) == 0) {
-    ++ttReads;
-    return false;
-  }
-  const TtSlotWords* found = nullptr;
-  if (HoldsPosition(first, key)) {
-    ++ttReads;
-    found = &first;
-  } else if (twoLevelTable == 0) {
-    ++ttReads;
-    return false;
-  } else {
-    ttReads += 2;
-    const TtSlotWords& second = bucket.slot[1];
-    if ((second.checkAndInfo & kFlagMask) == 0 || !HoldsPosition(second, key)) return false;
-    found = &second;
-  }
-  ++ttHits;
-  UnpackEntry(*found, result);
-  return true;
-}
-
 bool StoredMoveFits(const Move& move) {
   const Piece mover = board[move.from];
   if (mover == kEmpty || mover == kBorder || (mover & kWhiteBit) != sideToMove) return false;
@@ -346,7 +273,7 @@ void TtStore(int depth, u8 flag, const Move& move, i16 score, u32 subtree) {
   u8* stamps = ttStamps + 2 * index;
 
   TtSlotWords& first = bucket.slot[0];
-  if ((first.checkAndInfo & kFlagMask) == 0 || HoldsPosition(first, key)) {
+  if ((first.checkAndInfo & kFlagMask) == 0 || TtHoldsPosition(first, key)) {
     first = entry;
     stamps[0] = stamp;
     return;
