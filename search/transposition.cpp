@@ -25,6 +25,8 @@ int useNewFlag = 0, useBig1Flag = 1, useBigAllFlag = 0, useDeepFlag = 0, useOldF
 int requestedTtBits = 0;
 
 TtEntry* transpositionTable = nullptr;
+TtBucket* ttBuckets = nullptr;
+u8* ttStamps = nullptr;
 u32 ttReads = 0, ttHits = 0, ttWrites = 0, ttCollisions = 0;
 
 namespace {
@@ -38,6 +40,8 @@ void ReleaseTable() {
   tableMapping = nullptr;
   tableMappingBytes = 0;
   transpositionTable = nullptr;
+  ttBuckets = nullptr;
+  ttStamps = nullptr;
 }
 
 }  // namespace
@@ -86,45 +90,8 @@ const char* TrueFalse(u8 flag) { return flag ? "true" : "false"; }
 
 u32 FirstLevelSize() { return u32{1} << nrTtBits; }
 
-u32 StoredDepth(const TtEntry& entry) { return (entry.checkAndInfo >> kDepthShift) & kDepthMask; }
-
-// The verification bits above the index agree with the key's low half, and
-// the high half is the same.
-bool HoldsPosition(const TtEntry& entry, const HashKey& key) {
-  return entry.keyHigh == key.high && (entry.checkAndInfo >> nrTtBits) == (key.low >> nrTtBits);
-}
-
-void UnpackEntry(const TtEntry& entry, TtResult* result) {
-  const u32 info = entry.checkAndInfo;
-  const u32 packed = entry.moveAndScore;
-  result->depth = static_cast<i8>((info >> kDepthShift) & kDepthMask);
-  result->flag = static_cast<u8>(info & kFlagMask);
-  result->subtree = entry.subtreeNodes;
-
-  Move& move = result->move;
-  move.from = index64ToSquare[(packed >> kFromShift) & kSquareIndexMask];
-  move.to = index64ToSquare[(packed >> kToShift) & kSquareIndexMask];
-  move.kind = indexToKind[(packed >> kKindShift) & kKindIndexMask];
-  move.promotion =
-      (move.kind & kindPromotion)
-          ? static_cast<u8>(
-                indexToPromotionType[(packed >> kPromotionShift) & kPromotionIndexMask] |
-                sideToMove)
-          : 0;
-  if (move.kind & kindCapture) {
-    move.captured =
-        (move.kind & kindEnPassant) ? static_cast<u8>((!sideToMove) | kPawn) : board[move.to];
-  } else {
-    move.captured = 0;
-  }
-
-  // Mate scores are stored as seen from the node that stored them; read
-  // deeper in the tree they are one ply farther away per ply.
-  int score = static_cast<int>(packed & kScoreMask) - kTtScoreBias;
-  const int distance = static_cast<int>(ply) - static_cast<int>(startPly);
-  if (score >= -kHopelessScore) score -= distance;
-  if (score <= kHopelessScore) score += distance;
-  result->score = static_cast<i16>(score);
+u32 StoredDepth(const TtSlotWords& entry) {
+  return (entry.checkAndInfo >> kDepthShift) & kDepthMask;
 }
 
 // The most a table may take: half the machine's memory. The system grants
@@ -260,42 +227,15 @@ void AllocateTranspositionTable() {
     if (block != nullptr) {
       transpositionTable = block;
       nrTtBits = static_cast<u8>(bits);
+      // 2^(bits - 1) buckets of 32 bytes and two stamp bytes per bucket
+      // take 34 of the 40 bytes per index the entries' size reserves.
+      ttBuckets = reinterpret_cast<TtBucket*>(block);
+      ttStamps = reinterpret_cast<u8*>(ttBuckets + (std::size_t{1} << (bits - 1)));
       return;
     }
   }
   Print("\n");
   AllocationFailure();
-}
-
-// Looks the current position up in slot A and, in a two-level table, in
-// slot B; counts the slots read and the hits, and unpacks a hit with its
-// move rebuilt for the side to move and mate scores corrected by distance.
-bool TtProbe(TtResult* result) {
-  if (transpo == 0) return false;
-  const HashKey& key = hashHistory[ply];
-  const u32 size = FirstLevelSize();
-  const u32 index = key.low & (size - 1);
-  const TtEntry& first = TtSlot(index, 0);
-  if ((first.checkAndInfo & kFlagMask) == 0) {
-    ++ttReads;
-    return false;
-  }
-  const TtEntry* found = nullptr;
-  if (HoldsPosition(first, key)) {
-    ++ttReads;
-    found = &first;
-  } else if (twoLevelTable == 0) {
-    ++ttReads;
-    return false;
-  } else {
-    ttReads += 2;
-    const TtEntry& second = TtSlot(index, 1);
-    if ((second.checkAndInfo & kFlagMask) == 0 || !HoldsPosition(second, key)) return false;
-    found = &second;
-  }
-  ++ttHits;
-  UnpackEntry(*found, result);
-  return true;
 }
 
 bool StoredMoveFits(const Move& move) {
@@ -319,7 +259,7 @@ void TtStore(int depth, u8 flag, const Move& move, i16 score, u32 subtree) {
   const u32 index = key.low & (size - 1);
   const u32 depthBits = depth < 0 ? 0u : (depth > 31 ? 31u : static_cast<u32>(depth));
 
-  TtEntry entry;
+  TtSlotWords entry;
   entry.checkAndInfo = (key.low & ~(size - 1)) | depthBits << kDepthShift | (flag & kFlagMask);
   entry.keyHigh = key.high;
   entry.moveAndScore = static_cast<u32>(squareToIndex64[move.from]) << kFromShift |
@@ -328,18 +268,21 @@ void TtStore(int depth, u8 flag, const Move& move, i16 score, u32 subtree) {
                        static_cast<u32>(kindToIndex[move.kind & 63]) << kKindShift |
                        (static_cast<u32>(score + kTtScoreBias) & kScoreMask);
   entry.subtreeNodes = subtree;
-  entry.searchStamp = static_cast<u8>(startPly & 0xFF);
+  const u8 stamp = static_cast<u8>(startPly & 0xFF);
+  TtBucket& bucket = ttBuckets[index];
+  u8* stamps = ttStamps + 2 * index;
 
-  TtEntry& first = TtSlot(index, 0);
-  if ((first.checkAndInfo & kFlagMask) == 0 || HoldsPosition(first, key)) {
+  TtSlotWords& first = bucket.slot[0];
+  if ((first.checkAndInfo & kFlagMask) == 0 || TtHoldsPosition(first, key)) {
     first = entry;
+    stamps[0] = stamp;
     return;
   }
   ++ttCollisions;
   const u32 newDepth = static_cast<u32>(depth < 0 ? 0 : depth);
 
   if (twoLevelTable == 1) {
-    TtEntry& second = TtSlot(index, 1);
+    TtSlotWords& second = bucket.slot[1];
     bool takeFirst = false;
     switch (Keepmethod) {
       case kKeepDeep: takeFirst = !(StoredDepth(first) > newDepth); break;
@@ -349,27 +292,31 @@ void TtStore(int depth, u8 flag, const Move& move, i16 score, u32 subtree) {
     }
     if (takeFirst) {
       second = first;
+      stamps[1] = stamps[0];
       first = entry;
+      stamps[0] = stamp;
     } else {
       second = entry;
+      stamps[1] = stamp;
     }
     return;
   }
 
+  bool replace = false;
   if (useFlag == 1 && flag == kTtFlagExact && (first.checkAndInfo & kFlagMask) != kTtFlagExact) {
-    first = entry;
-    return;
+    replace = true;
+  } else {
+    switch (Keepmethod) {
+      case kKeepNew: replace = true; break;
+      case kKeepDeep: replace = !(newDepth < StoredDepth(first)); break;
+      case kKeepBig1:
+      case kKeepBigAll: replace = !(subtree < first.subtreeNodes); break;
+      default: break;  // Old: the slot keeps what it holds
+    }
   }
-  switch (Keepmethod) {
-    case kKeepNew: first = entry; break;
-    case kKeepDeep:
-      if (!(newDepth < StoredDepth(first))) first = entry;
-      break;
-    case kKeepBig1:
-    case kKeepBigAll:
-      if (!(subtree < first.subtreeNodes)) first = entry;
-      break;
-    default: break;  // Old: the slot keeps what it holds
+  if (replace) {
+    first = entry;
+    stamps[0] = stamp;
   }
 }
 
@@ -380,7 +327,7 @@ u32 TtFilledCount() {
   u32 filled = 0;
   for (u32 i = 0; i < FirstLevelSize(); ++i) {
     for (int level = 0; level < levels; ++level) {
-      if ((TtSlot(i, level).checkAndInfo & kFlagMask) != 0) ++filled;
+      if ((ttBuckets[i].slot[level].checkAndInfo & kFlagMask) != 0) ++filled;
     }
   }
   return filled;
