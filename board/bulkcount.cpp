@@ -14,9 +14,9 @@ namespace quintar {
 
 namespace {
 
-// The count works on 64-bit square sets built for it from the piece lists:
-// a set of targets is counted at once, where the mailbox generators visit
-// every target square. Bit 0 is a1, bit 7 h1, bit 63 h8 (rank by rank).
+// The count works on 64-bit square sets built for it from the board: a set
+// of targets is counted at once, where the mailbox generators visit every
+// target square. Bit 0 is a1, bit 7 h1, bit 63 h8 (rank by rank).
 constexpr int BitIndex(int square) { return 8 * ((square >> 4) - 2) + (square & 15) - 1; }
 
 // Directions of the rays, as mailbox steps; the first four raise the bit
@@ -150,6 +150,9 @@ inline u64 AttackedAmong(u64 targets, u64 occupied, u64 enemyPawns) {
   return attacked & targets;
 }
 
+// The legal moves of side S, to move and not in check, with the pins
+// complete: the same number the full generator writes. Always inlined, so
+// that the popcount variant has the instruction throughout.
 template <Color S, bool kPopcount>
 [[gnu::always_inline]] inline int CountMoves() {
   constexpr u64 kThirdRank = S == kWhite ? 0x0000000000FF0000ull : 0x0000FF0000000000ull;
@@ -164,7 +167,7 @@ template <Color S, bool kPopcount>
   constexpr u64 kLongRookSide = S == kWhite ? 0x02ull : 0x02ull << 56;
 
   // The sets are read off the board one rank (eight cells) at a time: a
-  // piece code is nonzero, odd for White, with the pawn bit 2.
+  // piece code is nonzero, odd for White, and has kPawn (2) set for a pawn.
   u64 occupied = 0;
   u64 white = 0;
   u64 allPawns = 0;
