@@ -165,6 +165,11 @@ void CompletePins() {
   }
 }
 
+const Square* PinnedSquares(int* count) {
+  *count = pinnedCount;
+  return pinnedSquares;
+}
+
 // The own piece on `square` is pinned when it is the first piece on a
 // line from the king and the next one is an enemy slider of that line.
 i16 SinglePinLine(Square square) {

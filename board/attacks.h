@@ -42,6 +42,10 @@ void FindChecksAfterMove();
 void CompletePins();
 // True between FindChecksAfterMove and CompletePins.
 extern bool pinsPending;
+// The squares of the pinned pieces of the side to move, the ones whose
+// pinDirection is not 0 (*count of them); valid while the pins are not
+// pending.
+const Square* PinnedSquares(int* count);
 // The pin line of the side to move's piece on `square` (0 when it is not
 // pinned), found for that piece alone; for use while the pins are pending.
 i16 SinglePinLine(Square square);

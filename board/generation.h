@@ -33,6 +33,11 @@ constexpr bool IsEnemy(Piece p) {
   else return (p & kWhiteBit) != 0;
 }
 
+static_assert(diagonalDirections[0] == kUpRight && diagonalDirections[1] == kUpLeft &&
+              diagonalDirections[2] == -kUpLeft && diagonalDirections[3] == -kUpRight);
+static_assert(straightDirections[0] == kRankStep && straightDirections[1] == -kRankStep &&
+              straightDirections[2] == 1 && straightDirections[3] == -1);
+
 template <Color S>
 constexpr int kPawnStep = PawnForward(S);
 // Row (square / 16) of a side's pawns on their starting and seventh ranks.
@@ -68,20 +73,27 @@ inline Out RayCapture(Square from, int d, Out out) {
 
 // Moves (or, with kCapturesOnly, captures) of a bishop, rook or queen along
 // the directions its pin allows: diagonals first, then straight lines.
+//
+// The directions are spelled out in the order of the direction tables, so
+// that each scan steps by a constant and no loop runs over the tables.
 template <Color S, bool kCapturesOnly, typename Out>
 inline Out SliderMoves(Square from, Piece piece, Out out) {
   const i16 pin = pinDirection[from];
+  const auto along = [&](int d) __attribute__((always_inline)) {
+    if (!PinAllowsLine(pin, d)) return;
+    out = kCapturesOnly ? RayCapture<S, Out>(from, d, out) : RayMoves<S, Out>(from, d, out);
+  };
   if (piece & kDiagonalSliders) {
-    for (const i16 d : diagonalDirections) {
-      if (!PinAllowsLine(pin, d)) continue;
-      out = kCapturesOnly ? RayCapture<S, Out>(from, d, out) : RayMoves<S, Out>(from, d, out);
-    }
+    along(kUpRight);
+    along(kUpLeft);
+    along(-kUpLeft);
+    along(-kUpRight);
   }
   if (piece & kStraightSliders) {
-    for (const i16 d : straightDirections) {
-      if (!PinAllowsLine(pin, d)) continue;
-      out = kCapturesOnly ? RayCapture<S, Out>(from, d, out) : RayMoves<S, Out>(from, d, out);
-    }
+    along(kRankStep);
+    along(-kRankStep);
+    along(1);
+    along(-1);
   }
   return out;
 }
@@ -222,15 +234,27 @@ inline Move* PieceListCapturesPendingPins(Move* out, KingMoves kingMoves) {
         out = AddMove(out, from, t, p, 0, kindCapture);
       }
     } else {
-      for (int pass = 0; pass < 2; ++pass) {
-        if (!(piece & (pass == 0 ? kDiagonalSliders : kStraightSliders))) continue;
-        for (const i16 d : pass == 0 ? diagonalDirections : straightDirections) {
-          int t = from + d;
-          while (board[t] == kEmpty) t += d;
-          const Piece p = board[t];
-          if (IsEnemy<S>(p) && pin.Allows(d))
-            out = AddMove(out, from, static_cast<Square>(t), p, 0, kindCapture);
-        }
+      // The directions are spelled out in the order of diagonalDirections
+      // and straightDirections, so that each scan steps by a constant and
+      // no loop runs over the direction tables.
+      const auto captureAlong = [&](int d) {
+        int t = from + d;
+        while (board[t] == kEmpty) t += d;
+        const Piece p = board[t];
+        if (IsEnemy<S>(p) && pin.Allows(d))
+          out = AddMove(out, from, static_cast<Square>(t), p, 0, kindCapture);
+      };
+      if (piece & kDiagonalSliders) {
+        captureAlong(kUpRight);
+        captureAlong(kUpLeft);
+        captureAlong(-kUpLeft);
+        captureAlong(-kUpRight);
+      }
+      if (piece & kStraightSliders) {
+        captureAlong(kRankStep);
+        captureAlong(-kRankStep);
+        captureAlong(1);
+        captureAlong(-1);
       }
     }
   }

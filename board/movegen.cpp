@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "board/attacks.h"
+#include "board/bulkcount.h"
 #include "board/console.h"
 #include "board/evasions.h"
 #include "board/generation.h"
@@ -187,8 +188,8 @@ void GenerateMoves(Move** list, u8* count) {
   *count = FinishMoveList(buffer, static_cast<int>(out - buffer), list);
 }
 
-// Out of check the building blocks count instead of writing; in check, and
-// for the king (few moves either way), the moves are written to a local
+// Out of check the moves are counted by sets of target squares
+// (CountMovesOutOfCheck); in check (few moves) they are written to a local
 // buffer and counted.
 int CountLegalMoves(bool checksFromLastMove) {
   if (checksFromLastMove) {
@@ -206,14 +207,7 @@ int CountLegalMoves(bool checksFromLastMove) {
     Move buffer[kGeneratorCapacity];
     count = static_cast<int>(GenerateEvasions(buffer) - buffer);
   } else {
-    const auto kingMoves = [](Square king, generation::MoveCount out) {
-      Move buffer[10];  // eight steps and two castlings
-      return generation::MoveCount{out.n +
-                                   static_cast<int>(GenerateKingMoves(king, buffer) - buffer)};
-    };
-    const generation::MoveCount start{0};
-    count = sideToMove == kWhite ? generation::PieceListMoves<kWhite, false>(start, kingMoves).n
-                                 : generation::PieceListMoves<kBlack, false>(start, kingMoves).n;
+    count = CountMovesOutOfCheck();
   }
   return count > kMaxMoveCount ? kMaxMoveCount : count;
 }

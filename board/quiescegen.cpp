@@ -20,19 +20,30 @@ namespace {
 // diagonal ones. The neighbours are read straight from the board: a step
 // off it meets a border cell, which is no enemy piece, and most kings have
 // no enemy piece next to them, so the king is lifted only for one.
+//
+// The eight steps are spelled out in the order of straightDirections and
+// diagonalDirections (kKingSteps), so that no loop runs over the tables.
 Move* GenerateKingCaptures(Square king, Color s, Move* out) {
-  for (int pass = 0; pass < 2; ++pass) {
-    for (int i = 0; i < 4; ++i) {
-      const Square t =
-          static_cast<Square>(king + (pass == 0 ? straightDirections[i] : diagonalDirections[i]));
-      const Piece victim = board[t];
-      if (!IsEnemyPiece(victim, s)) continue;
-      board[king] = kEmpty;
-      const bool defended = IsSquareAttacked(t, !s);
-      board[king] = static_cast<Piece>(s | kKing);
-      if (!defended) out = AddMove(out, king, t, victim, 0, kindCapture);
-    }
-  }
+  const auto captureAt = [&](int step) __attribute__((always_inline)) {
+    const Square t = static_cast<Square>(king + step);
+    const Piece victim = board[t];
+    if (!IsEnemyPiece(victim, s)) return;
+    board[king] = kEmpty;
+    const bool defended = IsSquareAttacked(t, !s);
+    board[king] = static_cast<Piece>(s | kKing);
+    if (!defended) out = AddMove(out, king, t, victim, 0, kindCapture);
+  };
+  static_assert(kKingSteps[0] == kRankStep && kKingSteps[1] == -kRankStep && kKingSteps[2] == 1 &&
+                kKingSteps[3] == -1 && kKingSteps[4] == kUpRight && kKingSteps[5] == kUpLeft &&
+                kKingSteps[6] == -kUpLeft && kKingSteps[7] == -kUpRight);
+  captureAt(kRankStep);
+  captureAt(-kRankStep);
+  captureAt(1);
+  captureAt(-1);
+  captureAt(kUpRight);
+  captureAt(kUpLeft);
+  captureAt(-kUpLeft);
+  captureAt(-kUpRight);
   return out;
 }
 
