@@ -365,10 +365,10 @@ namespace {
 // Makes a move of the side to move with every incremental update; the
 // position's new key is returned and stored for the new ply.
 //
-// Ordinary moves and captures (all but about one move in a hundred) take
-// the short way below: no test of the rare kinds but one, and the tables
-// of the moving piece found by its code. It does the same steps as
-// MakeAnyMove for these moves.
+// Ordinary moves and captures (all but a few moves in a hundred in a
+// search) take the short way below: one test for all the rare kinds, and
+// the tables of the moving piece found by its code. It does the same steps
+// as MakeAnyMove for these moves.
 HashKey MakeMove(const Move& move) {
   const Square from = move.from;
   const Piece piece = board[from];
