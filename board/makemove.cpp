@@ -180,12 +180,18 @@ inline char MoverLetter(Piece piece) { return (piece & kPawn) ? ' ' : pieceLette
 
 // What the text of the move recorded at a ply depends on, kept when the
 // move is made; the text itself is written the first time it is read.
+// The settings are kept as they stand (force mode as its value, the mover
+// as its code) and read into the text's terms only then, which keeps the
+// record's cost at every make to a few stores. The letters may be looked
+// up late: they are filled only together with an empty position (start-up,
+// new game, edit mode), so no record made before a change can be read
+// after it.
 struct TextContext {
   Color side;
   u8 engine;
-  bool force;
-  char letter;
+  Piece mover;
   bool pending;
+  int force;
 };
 TextContext textContext[kStackSize];
 
@@ -225,8 +231,8 @@ void WriteMoveText(const Move& move, const MoveTextContext& context, char* text)
 const char* MoveTextAt(int p) {
   TextContext& context = textContext[p];
   if (context.pending) {
-    WriteText(moveHistory[p], context.side, context.engine, context.force, context.letter,
-              moveTextHistory[p]);
+    WriteText(moveHistory[p], context.side, context.engine, context.force != 0,
+              MoverLetter(context.mover), moveTextHistory[p]);
     context.pending = false;
   }
   return moveTextHistory[p];
@@ -249,7 +255,7 @@ namespace {
   // Record and text, reused when the same move is made again at this ply;
   // the text is written when it is first read.
   if (!(p < recordLength && SameMove(moveHistory[p], move))) {
-    textContext[p] = TextContext{m, engineColor, forceMode != 0, MoverLetter(piece), true};
+    textContext[p] = TextContext{m, engineColor, piece, true, forceMode};
     moveHistory[p] = move;
     recordLength = n;
   }
@@ -359,10 +365,10 @@ namespace {
 // Makes a move of the side to move with every incremental update; the
 // position's new key is returned and stored for the new ply.
 //
-// Ordinary moves and captures (all but about one move in a hundred) take
-// the short way below: no test of the rare kinds but one, and the tables
-// of the moving piece found by its code. It does the same steps as
-// MakeAnyMove for these moves.
+// Ordinary moves and captures (all but a few moves in a hundred in a
+// search) take the short way below: one test for all the rare kinds, and
+// the tables of the moving piece found by its code. It does the same steps
+// as MakeAnyMove for these moves.
 HashKey MakeMove(const Move& move) {
   const Square from = move.from;
   const Piece piece = board[from];
@@ -378,7 +384,7 @@ HashKey MakeMove(const Move& move) {
   // Record and text, reused when the same move is made again at this ply;
   // the text is written when it is first read.
   if (!(p < recordLength && SameMove(moveHistory[p], move))) {
-    textContext[p] = TextContext{m, engineColor, forceMode != 0, MoverLetter(piece), true};
+    textContext[p] = TextContext{m, engineColor, piece, true, forceMode};
     moveHistory[p] = move;
     recordLength = n;
   }

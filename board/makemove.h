@@ -30,13 +30,13 @@ void UnmakeMove();
 // The same inside a search (or a perft count), where the evaluation tables
 // stay as they were when the move was made: the material and piece-square
 // sums are restored from before the move rather than undone step by step.
-// Defined below, in every caller: its short way is a few dozen instructions,
-// and a call would add a third to them.
+// Defined below so that every caller has it inline: its short way is a few
+// dozen instructions, and a call would add a quarter to them.
 inline void UnmakeSearchMove();
 
 // What MakeMove saves at each ply for UnmakeSearchMove to put back: the
-// sums and the last move's destination square as they were before the move
-// made at that ply. Written only by MakeMove.
+// sums as they were before the move made at that ply. Written only by
+// MakeMove.
 struct SavedBeforeMove {
   i32 material[2];
   i16 pst[2];
@@ -74,8 +74,8 @@ void WriteMoveText(const Move& move, const MoveTextContext& context, char* text)
 const char* MoveTextAt(int p);
 
 // The short way takes back an ordinary move or capture: the piece goes
-// back, a captured piece returns at the end of its list, and the sums and
-// the last destination come from what MakeMove saved.
+// back, a captured piece returns at the end of its list, and the sums come
+// from what MakeMove saved.
 [[gnu::always_inline]] inline void UnmakeSearchMove() {
   const u16 n = static_cast<u16>(ply - 1);
   const Move& move = moveHistory[n];
