@@ -295,7 +295,7 @@ namespace {
     HeapEntry heap[kMaxMoveCount];
     int unbuiltFirst = -1;
     bool filled = true;
-    u32 valuesRead = historyChanges[side];
+    u64 valuesRead = historyChanges[side];
     // Most of these lists are long and most of their moves quiet: while a
     // reply, promotion or capture leads, the quiet ones get no entry unless
     // the first move fails to cut the node off.
