@@ -86,6 +86,20 @@ bool TestMove(const Move& move, i8 childDepth, i16 alpha, i16 beta, i16 best, Mo
 
 }  // namespace
 
+namespace {
+
+// What the entry steps of a node hand on to its moves.
+struct NodeEntry {
+  i16 alpha0;      // alpha as called
+  u32 entryNodes;  // nodeCount at entry
+  i8 ttDepth;      // the table's depth, kTtNoEntry for none
+  Move tableMove;  // the table's move when ttDepth >= 0
+};
+
+i16 SearchNodeMoves(i8 depth, i16 alpha, i16 beta, MoveNode** pv, const NodeEntry& entry);
+
+}  // namespace
+
 // Fail-soft negamax below a root move with repetition and fifty-move draws,
 // table cut-offs, the previous best move and the table move first, null
 // windows after the first move, a check extension on long budgets, history
@@ -166,6 +180,19 @@ i16 AlphaBeta(i8 depth, i16 alpha, i16 beta, MoveNode** pv) {
   // 6. Interior node.
   ++interiorNodes;
   nodeCount = nodes0 + 1;
+  return SearchNodeMoves(depth, alpha, beta, pv, NodeEntry{alpha0, entryNodes, ttDepth, tableMove});
+}
+
+namespace {
+
+// Steps 7 to 15 of AlphaBeta, for an interior node: out of line, because
+// most nodes end at the horizon or at the table, and their entry and exit
+// are cheaper without the heap and the move loop's registers.
+[[gnu::noinline]] i16 SearchNodeMoves(i8 depth, i16 alpha, i16 beta, MoveNode** pv,
+                                      const NodeEntry& entry) {
+  const i16 alpha0 = entry.alpha0;
+  const i8 ttDepth = entry.ttDepth;
+  const Move tableMove = entry.tableMove;
   i16 best = 0;
   bool searched = false;
   bool cutoff = false;
@@ -268,7 +295,7 @@ i16 AlphaBeta(i8 depth, i16 alpha, i16 beta, MoveNode** pv) {
     HeapEntry heap[kMaxMoveCount];
     int unbuiltFirst = -1;
     bool filled = true;
-    u32 valuesRead = historyChanges[side];
+    u64 valuesRead = historyChanges[side];
     // Most of these lists are long and most of their moves quiet: while a
     // reply, promotion or capture leads, the quiet ones get no entry unless
     // the first move fails to cut the node off.
@@ -335,10 +362,12 @@ i16 AlphaBeta(i8 depth, i16 alpha, i16 beta, MoveNode** pv) {
 
   // 14. Store the result with the nodes counted below this node.
   const u8 flag = best <= alpha0 ? kTtFlagUpper : (best >= beta ? kTtFlagLower : kTtFlagExact);
-  TtStore(depth, flag, bestMove, best, nodeCount - entryNodes);
+  TtStore(depth, flag, bestMove, best, nodeCount - entry.entryNodes);
 
   // 15.
   return best;
 }
+
+}  // namespace
 
 }  // namespace quintar

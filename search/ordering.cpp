@@ -9,7 +9,7 @@
 namespace quintar {
 
 u16 historyTable[2][kSquareSlots][kSquareSlots];
-u32 historyChanges[2];
+u64 historyChanges[2];
 
 namespace {
 

@@ -7,10 +7,10 @@
 namespace quintar {
 
 extern u16 historyTable[2][kSquareSlots][kSquareSlots];
-// How many times each side's counters have changed (32-bit, wrapping): a
-// heap of settled values notes the count when it reads them, and reads
-// them again only after a change.
-extern u32 historyChanges[2];
+// How many times each side's counters have changed (64 bits, so that no
+// count comes round again): a heap of settled values notes the count when
+// it reads them, and reads them again only after a change.
+extern u64 historyChanges[2];
 
 // > 0 when a is better than b, < 0 when worse, 0 when equal.
 int CompareMoves(const Move& a, const Move& b);

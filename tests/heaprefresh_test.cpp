@@ -43,8 +43,8 @@ void ChangeCountersAfterTake(const std::vector<Move>& moves, int take) {
 TEST(HistoryChanges, CountedPerSideOnlyWhenACounterChanges) {
   LoadFen("4k3/8/3p4/8/4N3/8/8/3RK3 w - - 0 1");
   ClearHistory();
-  const u32 white = historyChanges[kWhite];
-  const u32 black = historyChanges[kBlack];
+  const u64 white = historyChanges[kWhite];
+  const u64 black = historyChanges[kBlack];
   AddHistoryBonus(kWhite, FindMove("e4d6"), 3);  // a capture gains nothing
   AddHistoryBonus(kWhite, FindMove("d1d2"), 16);
   AddHistoryBonus(kWhite, FindMove("d1d2"), -1);
@@ -95,7 +95,7 @@ TEST(SearchHeap, SettledHeapReadAgainFollowsChangingCounters) {
     for (int i = 0; i < n; i += 4) AddHistoryBonus(sideToMove, moves[i], i % 5);
     std::vector<HeapEntry> entries(moves.size());
     bool filled = true;
-    u32 valuesRead = historyChanges[sideToMove];
+    u64 valuesRead = historyChanges[sideToMove];
     int first = StartSettledHeap(moves.data(), n, entries.data(), false, &filled);
     for (int j = n - 1, take = 0; j >= 0; --j, ++take) {
       if (j > 0 && first < 0) {
