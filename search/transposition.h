@@ -136,7 +136,7 @@ inline bool TtHoldsPosition(const TtSlotWords& entry, const HashKey& key) {
 
 // The result of a slot: depth, flag, subtree, the move rebuilt for the side
 // to move, and the score with a mate corrected by the distance.
-inline void TtUnpackEntry(const TtSlotWords& entry, TtResult* result) {
+[[gnu::always_inline]] inline void TtUnpackEntry(const TtSlotWords& entry, TtResult* result) {
   const u32 info = entry.checkAndInfo;
   const u32 packed = entry.moveAndScore;
   result->depth = static_cast<i8>((info >> kDepthShift) & kDepthMask);
