@@ -73,27 +73,20 @@ inline Out RayCapture(Square from, int d, Out out) {
 
 // Moves (or, with kCapturesOnly, captures) of a bishop, rook or queen along
 // the directions its pin allows: diagonals first, then straight lines.
-//
-// The directions are spelled out in the order of the direction tables, so
-// that each scan steps by a constant and no loop runs over the tables.
 template <Color S, bool kCapturesOnly, typename Out>
 inline Out SliderMoves(Square from, Piece piece, Out out) {
   const i16 pin = pinDirection[from];
-  const auto along = [&](int d) __attribute__((always_inline)) {
-    if (!PinAllowsLine(pin, d)) return;
-    out = kCapturesOnly ? RayCapture<S, Out>(from, d, out) : RayMoves<S, Out>(from, d, out);
-  };
   if (piece & kDiagonalSliders) {
-    along(kUpRight);
-    along(kUpLeft);
-    along(-kUpLeft);
-    along(-kUpRight);
+    for (const i16 d : diagonalDirections) {
+      if (!PinAllowsLine(pin, d)) continue;
+      out = kCapturesOnly ? RayCapture<S, Out>(from, d, out) : RayMoves<S, Out>(from, d, out);
+    }
   }
   if (piece & kStraightSliders) {
-    along(kRankStep);
-    along(-kRankStep);
-    along(1);
-    along(-1);
+    for (const i16 d : straightDirections) {
+      if (!PinAllowsLine(pin, d)) continue;
+      out = kCapturesOnly ? RayCapture<S, Out>(from, d, out) : RayMoves<S, Out>(from, d, out);
+    }
   }
   return out;
 }
