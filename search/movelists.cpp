@@ -11,26 +11,42 @@
 namespace quintar {
 
 u16 allocatedPathMoves = 0;
-blockpool::FreeEntry* freePathNodes = nullptr;
 
 namespace {
 
 // Path nodes are carved from chunks of this many and reused.
 constexpr int kPathChunk = 1024;
+blockpool::FreeEntry* freePathNodes = nullptr;
 
-}  // namespace
-
-MoveNode* CarvePathNode() {
+MoveNode* TakePathNode() {
   if (!blockpool::kReuseBlocks)
     return static_cast<MoveNode*>(blockpool::Allocate(sizeof(MoveNode)));
-  auto* chunk = static_cast<MoveNode*>(blockpool::Allocate(sizeof(MoveNode) * kPathChunk));
-  for (int i = kPathChunk - 1; i >= 1; --i) blockpool::Push(&freePathNodes, &chunk[i]);
-  return &chunk[0];
+  if (freePathNodes == nullptr) {
+    auto* chunk = static_cast<MoveNode*>(blockpool::Allocate(sizeof(MoveNode) * kPathChunk));
+    for (int i = kPathChunk - 1; i >= 0; --i) blockpool::Push(&freePathNodes, &chunk[i]);
+  }
+  return static_cast<MoveNode*>(blockpool::Pop(&freePathNodes));
 }
+
+}  // namespace
 
 void ResetAllocationCounters() {
   ResetMoveListCounter();
   allocatedPathMoves = 0;
+}
+
+MoveNode* NewPathMove(const Move& move) {
+  MoveNode* node = TakePathNode();
+  node->next = nullptr;
+  ++allocatedPathMoves;
+  SetPathMove(node, move);
+  return node;
+}
+
+void SetPathMove(MoveNode* node, const Move& move) {
+  node->move = move;
+  node->textContext = CurrentTextContext(move);
+  node->dotted = false;
 }
 
 void PathText(const MoveNode* node, char* text) {
@@ -39,6 +55,16 @@ void PathText(const MoveNode* node, char* text) {
     std::memmove(text + 1, text, 6);
     text[0] = '.';
     text[7] = '\0';
+  }
+}
+
+// Frees the node and the rest of its chain, one count per node.
+void FreePath(MoveNode* node) {
+  while (node != nullptr) {
+    MoveNode* next = node->next;
+    blockpool::Push(&freePathNodes, node);
+    --allocatedPathMoves;
+    node = next;
   }
 }
 

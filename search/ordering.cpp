@@ -136,6 +136,32 @@ void BuildKeyedHeap(const Move* list, int n, HeapEntry* heap) {
   for (int k = n / 2 - 1; k >= 1; --k) SiftKeyedHeap(heap, k, n - 1);
 }
 
+// Settled entries: the comparison value (as OrderValue gives it) above the
+// 8-bit index. An entry's value is above x's exactly when the whole entry
+// is above x with its index bits all set, which saves the shifts of both
+// sides.
+void SiftSettledHeap(HeapEntry* heap, int r, int last) {
+  constexpr HeapEntry kIndexBits = 0xFF;
+  const HeapEntry x = heap[r];
+  const HeapEntry xCeiling = x | kIndexBits;
+  for (;;) {
+    int c = 2 * r + 1;
+    if (c > last) break;
+    HeapEntry child = heap[c];
+    if (c < last) {
+      const HeapEntry right = heap[c + 1];
+      if (right > (child | kIndexBits)) {
+        ++c;
+        child = right;
+      }
+    }
+    if (child <= xCeiling) break;
+    heap[r] = child;
+    r = c;
+  }
+  heap[r] = x;
+}
+
 // The settled entries of BuildSettledHeap, before any sift: entry i for
 // list[i].
 void FillSettledHeap(const Move* list, int n, HeapEntry* heap) {

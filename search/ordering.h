@@ -43,7 +43,7 @@ void SiftKeyedHeap(HeapEntry* heap, int r, int last);
 // without looking anything up (about a third of the heap's instructions).
 // The order of the moves taken is the one the keyed heap gives.
 void BuildSettledHeap(const Move* list, int n, HeapEntry* heap);
-inline void SiftSettledHeap(HeapEntry* heap, int r, int last);
+void SiftSettledHeap(HeapEntry* heap, int r, int last);
 
 // Reads the side to move's counters again into the settled entries
 // heap[0..n-1] (each entry keeps its place): a sift after it compares what
@@ -78,32 +78,6 @@ void HeapifySettled(HeapEntry* heap, int n);
 int UniqueSettledBest(const HeapEntry* heap, int n);
 constexpr int kNoTacticalMove = -2;
 int UniqueBestTacticalMove(const Move* list, int n);
-
-// Settled entries: the comparison value (as OrderValue gives it) above the
-// 8-bit index. An entry's value is above x's exactly when the whole entry
-// is above x with its index bits all set, which saves the shifts of both
-// sides; inline, as the searches sift once for every move they take.
-inline void SiftSettledHeap(HeapEntry* heap, int r, int last) {
-  constexpr HeapEntry kIndexBits = 0xFF;
-  const HeapEntry x = heap[r];
-  const HeapEntry xCeiling = x | kIndexBits;
-  for (;;) {
-    int c = 2 * r + 1;
-    if (c > last) break;
-    HeapEntry child = heap[c];
-    if (c < last) {
-      const HeapEntry right = heap[c + 1];
-      if (right > (child | kIndexBits)) {
-        ++c;
-        child = right;
-      }
-    }
-    if (child <= xCeiling) break;
-    heap[r] = child;
-    r = c;
-  }
-  heap[r] = x;
-}
 
 inline int StartSettledHeap(const Move* list, int n, HeapEntry* heap, bool tacticalFirst,
                             bool* filled) {

@@ -51,13 +51,31 @@ i16 StandPat(i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree) {
   return score;
 }
 
-namespace {
+// Fail-soft search of captures and step promotions (every evasion in
+// check) above the stand pat, with the previous best move of this node
+// tried first. On return *pv holds the best line, or null after a stand pat.
+i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree) {
+  // 1. Stand pat from the evaluation (which also recognises mate and
+  // stalemate and leaves the check and pin analysis for the generator).
+  const i16 stand = StandPat(ttDepth, ttScore, ttFlag, ttSubtree);
+  CountNodeForPoll();
 
-// Steps 4 to 7 of Quiesce below, for a node with moves to search: out of
-// line, because most quiescence nodes end at their stand pat, and their
-// entry and exit are cheaper without the heap and the move loop's registers.
-[[gnu::noinline]] i16 SearchQuiescenceMoves(i16 alpha, i16 beta, MoveNode** pv, i16 stand,
-                                            Move* list, int n) {
+  // At the end of the per-ply stacks no move is made: the node is a leaf,
+  // scored by its balance when it stands in check (the sentinel is no score).
+  if (ply >= kMaxSearchPly) {
+    return StandPatLeaf(pv, stand == kInCheckSentinel ? StaticBalance() : stand);
+  }
+
+  // 2. Cut-off by the stand pat.
+  if (stand >= beta) return StandPatLeaf(pv, stand);
+
+  // 3. Raise alpha and generate; a quiet position returns the stand pat.
+  if (stand > alpha) alpha = stand;
+  Move* list = nullptr;
+  u8 count = 0;
+  GenerateQuiescenceMoves(&list, &count);
+  if (count == 0) return StandPatLeaf(pv, stand);
+
   // 4. Interior quiescence node.
   ++interiorNodes;
   ++quiesNodes;
@@ -95,6 +113,7 @@ namespace {
   // history counter, so the heap holds settled values. The heap is built
   // only once the first move has not cut the node off: that move is the
   // best one, known without the heap when no other is as good.
+  const int n = count;
   HeapEntry heap[kMaxMoveCount];
   bool filled = true;
   int unbuiltFirst = StartSettledHeap(list, n, heap, false, &filled);
@@ -119,7 +138,7 @@ namespace {
         FreePath(line);
       }
     }
-    if (unbuiltFirst >= 0 && j > 0) {
+    if (unbuiltFirst >= 0) {
       TakeFirstFromBuiltHeap(list, n, heap, unbuiltFirst, filled);
       unbuiltFirst = -1;
     }
@@ -129,35 +148,6 @@ namespace {
   // 7. Done with the list.
   FreeMoveList(list);
   return best;
-}
-
-}  // namespace
-
-// Fail-soft search of captures and step promotions (every evasion in
-// check) above the stand pat, with the previous best move of this node
-// tried first. On return *pv holds the best line, or null after a stand pat.
-i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree) {
-  // 1. Stand pat from the evaluation (which also recognises mate and
-  // stalemate and leaves the check and pin analysis for the generator).
-  const i16 stand = StandPat(ttDepth, ttScore, ttFlag, ttSubtree);
-  CountNodeForPoll();
-
-  // At the end of the per-ply stacks no move is made: the node is a leaf,
-  // scored by its balance when it stands in check (the sentinel is no score).
-  if (ply >= kMaxSearchPly) {
-    return StandPatLeaf(pv, stand == kInCheckSentinel ? StaticBalance() : stand);
-  }
-
-  // 2. Cut-off by the stand pat.
-  if (stand >= beta) return StandPatLeaf(pv, stand);
-
-  // 3. Raise alpha and generate; a quiet position returns the stand pat.
-  if (stand > alpha) alpha = stand;
-  Move* list = nullptr;
-  u8 count = 0;
-  GenerateQuiescenceMoves(&list, &count);
-  if (count == 0) return StandPatLeaf(pv, stand);
-  return SearchQuiescenceMoves(alpha, beta, pv, stand, list, count);
 }
 
 }  // namespace quintar
