@@ -130,6 +130,26 @@ constexpr RightsTable BuildRightsKept() {
 
 constexpr RightsTable kRights = BuildRightsKept();
 
+// The castling rights after a move of `piece` (side m) from `from` to `to`
+// with `rights` held before it; each lost right's key goes into *k. The
+// rights a square keeps are one look-up (instead of eight comparisons at
+// every move while a right is held), and a king move loses both of its
+// side's.
+inline u8 RightsAfterMove(u8 rights, Piece piece, Color m, Square from, Square to, HashKey* k) {
+  if (!rights) return rights;
+  u8 kept = static_cast<u8>(kRights.kept[from] & kRights.kept[to]);
+  if (piece & kKing)
+    kept &=
+        m == kWhite ? ~(kWhiteShortRight | kWhiteLongRight) : ~(kBlackShortRight | kBlackLongRight);
+  const u8 lost = static_cast<u8>(rights & ~kept);
+  if (!lost) return rights;
+  if (lost & kWhiteShortRight) XorKey(k, castlingHashTable[kWhite][0]);
+  if (lost & kWhiteLongRight) XorKey(k, castlingHashTable[kWhite][1]);
+  if (lost & kBlackShortRight) XorKey(k, castlingHashTable[kBlack][0]);
+  if (lost & kBlackLongRight) XorKey(k, castlingHashTable[kBlack][1]);
+  return static_cast<u8>(rights & kept);
+}
+
 // Moves the castling rook between its corner and its castled square.
 inline void ShiftRook(Square from, Square to) {
   board[to] = board[from];
@@ -262,7 +282,6 @@ namespace {
   ply = n;
   savedBeforeMove[p] = SavedBeforeMove{{materialSum[0], materialSum[1]}, {pstSum[0], pstSum[1]}};
   lastToSquare = to;
-  u8 rights = castlingHistory[p];
   HashKey k = hashHistory[p];
   lastIrreversibleHistory[n] = ((piece & kPawn) || move.captured) ? n : lastIrreversibleHistory[p];
 
@@ -273,25 +292,9 @@ namespace {
   XorKey(&k, keys[from]);
   XorKey(&k, keys[to]);
 
-  // Rights lost by a move from or to a rook corner, and by a king move: the
-  // rights a square keeps are one look-up (instead of eight comparisons at
-  // every move while a right is held), and each lost right takes its key.
+  // Rights lost by a move from or to a rook corner, and by a king move.
   if (piece & kKing) kingSquare[m] = to;
-  if (rights) {
-    u8 kept = static_cast<u8>(kRights.kept[from] & kRights.kept[to]);
-    if (piece & kKing)
-      kept &= m == kWhite ? ~(kWhiteShortRight | kWhiteLongRight)
-                          : ~(kBlackShortRight | kBlackLongRight);
-    const u8 lost = static_cast<u8>(rights & ~kept);
-    if (lost) {
-      if (lost & kWhiteShortRight) XorKey(&k, castlingHashTable[kWhite][0]);
-      if (lost & kWhiteLongRight) XorKey(&k, castlingHashTable[kWhite][1]);
-      if (lost & kBlackShortRight) XorKey(&k, castlingHashTable[kBlack][0]);
-      if (lost & kBlackLongRight) XorKey(&k, castlingHashTable[kBlack][1]);
-      rights = static_cast<u8>(rights & kept);
-    }
-  }
-  castlingHistory[n] = rights;
+  castlingHistory[n] = RightsAfterMove(castlingHistory[p], piece, m, from, to, &k);
 
   // Captures.
   if (move.kind & kindEnPassant) {
@@ -404,22 +407,7 @@ HashKey MakeMove(const Move& move) {
 
   // Rights, as in MakeAnyMove.
   if (piece & kKing) kingSquare[m] = to;
-  u8 rights = castlingHistory[p];
-  if (rights) {
-    u8 kept = static_cast<u8>(kRights.kept[from] & kRights.kept[to]);
-    if (piece & kKing)
-      kept &= m == kWhite ? ~(kWhiteShortRight | kWhiteLongRight)
-                          : ~(kBlackShortRight | kBlackLongRight);
-    const u8 lost = static_cast<u8>(rights & ~kept);
-    if (lost) {
-      if (lost & kWhiteShortRight) XorKey(&k, castlingHashTable[kWhite][0]);
-      if (lost & kWhiteLongRight) XorKey(&k, castlingHashTable[kWhite][1]);
-      if (lost & kBlackShortRight) XorKey(&k, castlingHashTable[kBlack][0]);
-      if (lost & kBlackLongRight) XorKey(&k, castlingHashTable[kBlack][1]);
-      rights = static_cast<u8>(rights & kept);
-    }
-  }
-  castlingHistory[n] = rights;
+  castlingHistory[n] = RightsAfterMove(castlingHistory[p], piece, m, from, to, &k);
 
   if (move.kind & kindCapture) {
     const Piece victim = board[to];
