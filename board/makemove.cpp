@@ -29,15 +29,10 @@ inline void AddPst(Color c, int delta) { pstSum[c] = static_cast<i16>(pstSum[c] 
 // bits in); a code without a type bit goes to them for their error line.
 constexpr Piece kTypeBits = kPawn | kKnight | kBishop | kRook | kQueen | kKing;
 
-// The same two tables by piece code (its colour bit chooses the side): one
-// look-up instead of a bit scan and a second table of tables at every
-// piece a move touches. A code without a type bit has none.
-struct CodeTables {
-  const i16* pst[256];
-  const HashKey* keys[256];
-};
-
-constexpr CodeTables BuildCodeTables() {
+// The same two tables by piece code (board/makemove.h): one look-up
+// instead of a bit scan and a second table of tables at every piece a move
+// touches.
+constexpr CodeTables MakeCodeTables() {
   CodeTables t{};
   for (int code = 0; code < 256; ++code) {
     const Color c = code & kWhiteBit;
@@ -64,7 +59,11 @@ constexpr CodeTables BuildCodeTables() {
   return t;
 }
 
-constexpr CodeTables kCodeTables = BuildCodeTables();
+}  // namespace
+
+constexpr CodeTables kCodeTables = MakeCodeTables();
+
+namespace {
 
 inline const i16* EvalTableOf(Piece piece, Color c) {
   if ((piece & kTypeBits) == 0) return GetEvalTable(piece, c);
@@ -439,6 +438,46 @@ HashKey MakeMove(const Move& move) {
   hashHistory[n] = k;
   sideToMove = o;
   QASSERT_POSITION_AFTER_MAKE();
+  return k;
+}
+
+// The same key steps as MakeAnyMove and MakeMove, on a copy of the key.
+HashKey KeyAfterMove(const Move& move) {
+  const u16 p = ply;
+  const Color m = sideToMove;
+  const Color o = static_cast<Color>(m ^ 1);
+  const Square from = move.from;
+  const Square to = move.to;
+  const Piece piece = board[from];
+  const u8 kind = move.kind;
+  HashKey k = hashHistory[p];
+
+  const HashKey* keys = KeysOf(piece, m);
+  XorKey(&k, keys[from]);
+  XorKey(&k, keys[to]);
+  RightsAfterMove(castlingHistory[p], piece, m, from, to, &k);
+  if (kind & kindEnPassant) {
+    XorKey(&k, pawnHashTable[o][pawnPushTargets[o][to][0]]);
+  } else if (kind & kindCapture) {
+    XorKey(&k, KeysOf(board[to], o)[to]);
+  }
+  if (kind & kSpecialKinds) [[unlikely]] {
+    if (kind & kindCastleShort) {
+      XorKey(&k, rookHashTable[m][m == kWhite ? kF1 : kF8]);
+      XorKey(&k, rookHashTable[m][m == kWhite ? kH1 : kH8]);
+    } else if (kind & kindCastleLong) {
+      XorKey(&k, rookHashTable[m][m == kWhite ? kD1 : kD8]);
+      XorKey(&k, rookHashTable[m][m == kWhite ? kA1 : kA8]);
+    }
+    if (kind & kindPromotion) {
+      XorKey(&k, KeysOf(move.promotion, m)[to]);
+      XorKey(&k, pawnHashTable[m][to]);
+    }
+  }
+  if (kind & kindDoubleStep) XorKey(&k, enPassantHashTable[FileOf(from)]);
+  const Square epBefore = epSquareHistory[p];
+  if (epBefore != kNoEpSquare) XorKey(&k, enPassantHashTable[FileOf(epBefore)]);
+  XorKey(&k, movedHash);
   return k;
 }
 

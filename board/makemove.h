@@ -3,6 +3,7 @@
 // seven-character move text.
 #pragma once
 
+#include "board/hashkeys.h"
 #include "board/position.h"
 #include "board/types.h"
 #include "board/validate.h"
@@ -25,6 +26,19 @@ void FillPieceLetters();
 // text (reusing an identical record at that ply) and returns the new key.
 HashKey MakeMove(const Move& move);
 
+// The key MakeMove would return for a legal move of sideToMove, worked out
+// without making the move, so that a search can prefetch a child's table
+// slots long before it makes the move.
+HashKey KeyAfterMove(const Move& move);
+
+// The working piece-square table and the key table of each piece code (its
+// colour bit chooses the side); null for a code without a type bit.
+struct CodeTables {
+  const i16* pst[256];
+  const HashKey* keys[256];
+};
+extern const CodeTables kCodeTables;
+
 // Takes back moveHistory[ply - 1]. Must not be called at ply 0.
 void UnmakeMove();
 // The same inside a search (or a perft count), where the evaluation tables
@@ -46,6 +60,32 @@ extern SavedBeforeMove savedBeforeMove[kStackSize];
 // The moves whose make and unmake need more than the short way: castling
 // (the rook), en passant (the pawn behind) and promotion.
 constexpr u8 kSpecialKinds = kindCastleShort | kindCastleLong | kindEnPassant | kindPromotion;
+
+// A move from or to a rook's corner can take a castling right away.
+constexpr bool IsCastlingCorner(Square s) { return s == kA1 || s == kH1 || s == kA8 || s == kH8; }
+
+// The low half of KeyAfterMove, the part a table index is taken from. An
+// ordinary move or capture that takes no castling right away takes a short
+// way of a dozen instructions, inline; the rare kinds go the whole way.
+[[gnu::always_inline]] inline u32 LowKeyAfterMove(const Move& move) {
+  const u16 p = ply;
+  const Square from = move.from;
+  const Square to = move.to;
+  const Piece piece = board[from];
+  const HashKey* own = kCodeTables.keys[piece];
+  const HashKey* victim = kCodeTables.keys[board[to]];
+  const bool capture = (move.kind & kindCapture) != 0;
+  const bool rightsMayGo = castlingHistory[p] != 0 &&
+                           ((piece & kKing) || IsCastlingCorner(from) || IsCastlingCorner(to));
+  if ((move.kind & (kSpecialKinds | kindDoubleStep)) || rightsMayGo || own == nullptr ||
+      (capture && victim == nullptr)) [[unlikely]]
+    return KeyAfterMove(move).low;
+  u32 k = hashHistory[p].low ^ movedHash.low ^ own[from].low ^ own[to].low;
+  if (capture) k ^= victim[to].low;
+  const Square epBefore = epSquareHistory[p];
+  if (epBefore != kNoEpSquare) k ^= enPassantHashTable[FileOf(epBefore)].low;
+  return k;
+}
 
 // UnmakeSearchMove's long way: every step, for the special kinds.
 void TakeBackAnySearchMove();

@@ -120,6 +120,15 @@ i16 AlphaBeta(i8 depth, i16 alpha, i16 beta, MoveNode** pv) {
   // At the end of the per-ply stacks no move is made: the node is a horizon.
   if (ply >= kMaxSearchPly) depth = 0;
 
+  // A horizon node evaluates before it reads the table, as the quiescence
+  // search does: the table's slots, prefetched when the move was made, are
+  // still on their way from memory when the probe comes right after the
+  // make, and the evaluation's work hides that wait. A table cut-off then
+  // throws the evaluation away, which costs less than the wait (the
+  // evaluation changes nothing the cut-off reads).
+  NodeEvaluation evaluation{false, 0};
+  if (depth <= 0) evaluation = EvaluateNode();
+
   // 2. Table probe.
   TtResult hit{};
   i8 ttDepth = kTtNoEntry;
@@ -172,7 +181,7 @@ i16 AlphaBeta(i8 depth, i16 alpha, i16 beta, MoveNode** pv) {
 
   // 5. Horizon: the quiescence search, handed the table result.
   if (depth <= 0) {
-    const i16 v = Quiesce(alpha, beta, pv, ttDepth, ttScore, ttFlag, ttSubtree);
+    const i16 v = Quiesce(alpha, beta, pv, ttDepth, ttScore, ttFlag, ttSubtree, &evaluation);
     MarkQuiescenceStart(*pv);
     return v;
   }
@@ -314,6 +323,10 @@ namespace {
         }
       }
       const Move candidate = list[unbuiltFirst < 0 ? HeapIndex(heap[0]) : unbuiltFirst];
+      // The next move's table slots are asked for one child's search ahead:
+      // a child reads the table at once, and slots asked for only as its
+      // move is made come too late.
+      if (unbuiltFirst < 0 && j >= 1 && transpo == 1) PrefetchNextChild(list, heap, j);
       const bool alreadySearched = (refutationSearched && SameMove(candidate, refutation)) ||
                                    (tableMoveSearched && SameMove(candidate, tableMove));
       if (!alreadySearched) {

@@ -26,11 +26,21 @@ inline i16 StandPatLeaf(MoveNode** pv, i16 stand) {
 
 }  // namespace
 
-// The evaluation does its own work before the table is read, so that the
-// slots prefetched when the move was made have arrived by then.
-i16 StandPat(i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree) {
-  i16 score = 0;
-  const bool settled = EvaluateWithoutBound(startPly, &score);
+NodeEvaluation EvaluateNode() {
+  NodeEvaluation e{false, 0};
+  e.settled = EvaluateWithoutBound(startPly, &e.score);
+  return e;
+}
+
+namespace {
+
+// The stand pat from an evaluation: the table's bound applied as StandPat
+// describes. The evaluation does its own work before the table is read,
+// so that the slots prefetched when the move was made have arrived by then.
+inline i16 BoundedStandPat(const NodeEvaluation& evaluation, i8 ttDepth, i16 ttScore, u8 ttFlag,
+                           u32 ttSubtree) {
+  i16 score = evaluation.score;
+  const bool settled = evaluation.settled;
   if (ttDepth == kTtProbeHere) {
     TtResult entry;
     if (TtProbe(&entry)) {
@@ -51,13 +61,21 @@ i16 StandPat(i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree) {
   return score;
 }
 
+}  // namespace
+
+i16 StandPat(i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree) {
+  return BoundedStandPat(EvaluateNode(), ttDepth, ttScore, ttFlag, ttSubtree);
+}
+
 // Fail-soft search of captures and step promotions (every evasion in
 // check) above the stand pat, with the previous best move of this node
 // tried first. On return *pv holds the best line, or null after a stand pat.
-i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree) {
+i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree,
+            const NodeEvaluation* evaluated) {
   // 1. Stand pat from the evaluation (which also recognises mate and
   // stalemate and leaves the check and pin analysis for the generator).
-  const i16 stand = StandPat(ttDepth, ttScore, ttFlag, ttSubtree);
+  const i16 stand = BoundedStandPat(evaluated != nullptr ? *evaluated : EvaluateNode(), ttDepth,
+                                    ttScore, ttFlag, ttSubtree);
   CountNodeForPoll();
 
   // At the end of the per-ply stacks no move is made: the node is a leaf,
@@ -120,6 +138,9 @@ i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFl
   for (int j = n - 1; j >= 0; --j) {
     if (unbuiltFirst < 0 && j > 0) SiftSettledHeap(heap, 0, j);
     const Move candidate = list[unbuiltFirst < 0 ? HeapIndex(heap[0]) : unbuiltFirst];
+    // The next move's table slots, asked for a child's search ahead (as in
+    // the full-width search's move loop).
+    if (unbuiltFirst < 0 && j >= 1) PrefetchNextChild(list, heap, j);
     if (!(refutationSearched && SameMove(candidate, refutation))) {
       MoveNode* line = nullptr;
       TtPrefetch(MakeMove(candidate));

@@ -9,6 +9,18 @@ namespace quintar {
 constexpr i8 kTtNoEntry = -1;
 constexpr i8 kTtProbeHere = -2;
 
+// The evaluation of a node before any table bound is applied: whether it
+// is settled (mate, stalemate, or in check with a move: no bound applies)
+// and its score.
+struct NodeEvaluation {
+  bool settled;
+  i16 score;
+};
+
+// Evaluates the current position (with the check analysis the move
+// generators then use).
+NodeEvaluation EvaluateNode();
+
 // The stand pat of a quiescence node: probes the table when asked to
 // (kTtProbeHere), evaluates the position with the table's bound when the
 // table's scores are used, and credits the stored subtree to the node
@@ -16,6 +28,10 @@ constexpr i8 kTtProbeHere = -2;
 i16 StandPat(i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree);
 
 // Captures-and-promotions search (all evasions in check) from a stand pat.
-i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree);
+// A caller that has already evaluated the position (EvaluateNode, with
+// nothing made or taken back since) hands the result in `evaluated`, and
+// the node does not evaluate it again.
+i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree,
+            const NodeEvaluation* evaluated = nullptr);
 
 }  // namespace quintar

@@ -95,6 +95,12 @@ inline TtEntry TtSlot(u32 index, int level) {
 
 // Starts loading the bucket of a key, for a probe that follows shortly
 // (nothing while no table is allocated): one cache line.
+// The same from the low half of a key, which alone chooses the bucket.
+inline void TtPrefetchIndexKey(u32 low) {
+  if (ttBuckets == nullptr) return;
+  __builtin_prefetch(ttBuckets + (low & ((u32{1} << nrTtBits) - 1)));
+}
+
 inline void TtPrefetch(const HashKey& key) {
   if (ttBuckets == nullptr) return;
   __builtin_prefetch(ttBuckets + (key.low & ((u32{1} << nrTtBits) - 1)));
