@@ -59,7 +59,8 @@ inline bool SliderHasMove(Square s, Piece piece, PinQuery& pin, Color m) {
 
 // Not in check, with every pin looked up where a move needs it: some piece
 // has a move. The king, whose steps need attack tests, is tried last; the
-// answer does not depend on the order. The second pass of the test below.
+// answer does not depend on the order. The last pass of the test below,
+// for the few positions the first two leave open.
 [[gnu::noinline]] bool HasMoveWithPinChecks(Color m) {
   const bool pending = pinsPending;
   const Square king = kingSquare[m];
@@ -120,45 +121,25 @@ inline bool SliderStepsFree(Square s, int line, const bool* landing, const i16* 
   return false;
 }
 
-// Not in check, over the bare board: some piece has a move that is legal
-// whatever the pins. A piece on no line from its own king, or a move along
-// that line, needs no pin lookup (a walk from the king to the piece and
-// past it, which cost about as much as the rest of the test together). A
-// move this pass has to leave aside because it leaves the piece's line, or
-// an en-passant square, sends the position to the full test with the pins;
-// otherwise only the king is left to try.
-[[gnu::noinline]] bool HasPinFreeMove(Color m) {
+// Not in check, over the bare board, after the pawn steps (`unsure` when
+// one was set aside): some piece has a move that is legal whatever the
+// pins. A piece on no line from its own king, or a move along that line,
+// needs no pin lookup (a walk from the king to the piece and past it, some
+// fifty instructions). A move this pass has to leave aside because it
+// leaves the piece's line, or an en-passant square, sends the position to
+// the full test with the pins; otherwise only the king is left to try.
+[[gnu::noinline]] bool HasPinFreeMove(Color m, bool unsure) {
   const Square king = kingSquare[m];
-  if (king == 0) return HasMoveWithPinChecks(m);
   // The line of the piece on s: kLines.step[lineIndex + s] (0 for an
   // offset that is no line, a knight's jump included).
   const int lineIndex = kLineBias - king;
   const PieceEntry* pieces = pieceList[m];
   const u16 nonPawns = nonPawnSlots[m];
-  // A move seen but set aside for its pin, or an en-passant square.
-  bool unsure = epSquareHistory[ply] != kNoEpSquare;
 
-  // Pawns: the step ahead, then the two captures (forward + 1, forward - 1).
-  const int forward = PawnForward(m);
-  const u16 pawns = static_cast<u16>(((1u << pieceCount[m]) - 1) & ~nonPawns);
-  for (u16 slots = pawns; slots != 0; slots &= static_cast<u16>(slots - 1)) {
-    const Square s = pieces[std::countr_zero(slots)].square;
-    const int line = kLines.step[lineIndex + s];
-    if (board[s + forward] == kEmpty) {
-      if (StaysOnLine(line, forward)) return true;
-      unsure = true;
-    }
-    for (int side = -1; side <= 1; side += 2) {
-      if (IsEnemyPiece(board[s + forward + side], m)) {
-        if (StaysOnLine(line, forward + side)) return true;
-        unsure = true;
-      }
-    }
-  }
-
-  // Knights, bishops, rooks and queens.
+  // Knights, bishops, rooks and queens (the king's slot taken out).
   const bool* landing = kLanding.allowed[m];
-  for (u16 slots = nonPawns; slots != 0; slots &= static_cast<u16>(slots - 1)) {
+  const u16 officers = static_cast<u16>(nonPawns & ~(1u << pieceIndex[king]));
+  for (u16 slots = officers; slots != 0; slots &= static_cast<u16>(slots - 1)) {
     const PieceEntry& entry = pieces[std::countr_zero(slots)];
     const Square s = entry.square;
     const Piece piece = entry.piece;
@@ -179,30 +160,50 @@ inline bool SliderStepsFree(Square s, int line, const bool* landing, const i16* 
         return true;
     }
   }
-  if (unsure) return HasMoveWithPinChecks(m);
+
+  // Pawn captures, forward + 1 and forward - 1 (en passant aside).
+  const int forward = PawnForward(m);
+  const u16 pawns = static_cast<u16>(((1u << pieceCount[m]) - 1) & ~nonPawns);
+  for (u16 slots = pawns; slots != 0; slots &= static_cast<u16>(slots - 1)) {
+    const Square s = pieces[std::countr_zero(slots)].square;
+    for (int side = -1; side <= 1; side += 2) {
+      if (IsEnemyPiece(board[s + forward + side], m)) {
+        if (StaysOnLine(kLines.step[lineIndex + s], forward + side)) return true;
+        unsure = true;
+      }
+    }
+  }
+  if (unsure || epSquareHistory[ply] != kNoEpSquare) return HasMoveWithPinChecks(m);
   return HasKingMove(king);
 }
 
-// Not in check: some piece has a move. In nine positions out of ten the
+// Not in check: some piece has a move. In four positions out of five the
 // first pawns of the list already show one, a step onto an empty square
 // that keeps the pawn on its line from the king (its file) or that starts
 // on no such line: this first look needs nothing but the square ahead and
-// the line, few enough registers to save none. The rest of the test
+// the line, few enough registers to save only two. The rest of the test
 // follows in HasPinFreeMove.
 [[gnu::noinline]] bool HasMoveOutOfCheck(Color m) {
   const Square king = kingSquare[m];
   if (king == 0) return HasMoveWithPinChecks(m);
-  const int forward = PawnForward(m);
-  const int lineIndex = kLineBias - king;
+  // The indexes are unsigned (every sum below is a cell or table index),
+  // which spares a sign extension at each of the three lookups.
+  const unsigned forward = static_cast<unsigned>(PawnForward(m));
+  const unsigned lineIndex = static_cast<unsigned>(kLineBias - king);
   const PieceEntry* pieces = pieceList[m];
   const u16 pawns = static_cast<u16>(((1u << pieceCount[m]) - 1) & ~nonPawnSlots[m]);
+  // A step onto an empty square that leaves the pawn's line: a pin might
+  // forbid it.
+  bool stepSetAside = false;
   for (u16 slots = pawns; slots != 0; slots &= static_cast<u16>(slots - 1)) {
-    const Square s = pieces[std::countr_zero(slots)].square;
+    const unsigned s = pieces[static_cast<unsigned>(std::countr_zero(slots))].square;
+    if (board[s + forward] != kEmpty) continue;
     // Of the line steps (0, +-1, +-15, +-16, +-17) only the file's and
     // none have their low four bits clear.
-    if (board[s + forward] == kEmpty && (kLines.step[lineIndex + s] & 15) == 0) return true;
+    if ((kLines.step[lineIndex + s] & 15) == 0) return true;
+    stepSetAside = true;
   }
-  return HasPinFreeMove(m);
+  return HasPinFreeMove(m, stepSetAside);
 }
 
 // One checker: capture it, block it, or step the king away.
