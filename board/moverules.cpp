@@ -128,7 +128,8 @@ inline bool SliderStepsFree(Square s, int line, const bool* landing, const i16* 
 // fifty instructions). A move this pass has to leave aside because it
 // leaves the piece's line, or an en-passant square, sends the position to
 // the full test with the pins; otherwise only the king is left to try.
-[[gnu::noinline]] bool HasPinFreeMove(Color m, bool unsure) {
+[[gnu::noinline]] bool HasPinFreeMove(bool unsure) {
+  const Color m = sideToMove;
   const Square king = kingSquare[m];
   // The line of the piece on s: kLines.step[lineIndex + s] (0 for an
   // offset that is no line, a knight's jump included).
@@ -203,7 +204,8 @@ inline bool SliderStepsFree(Square s, int line, const bool* landing, const i16* 
     if ((kLines.step[lineIndex + s] & 15) == 0) return true;
     stepSetAside = true;
   }
-  return HasPinFreeMove(m, stepSetAside);
+  // The side is read again there: holding it here would take a register.
+  return HasPinFreeMove(stepSetAside);
 }
 
 // One checker: capture it, block it, or step the king away.
