@@ -57,9 +57,11 @@ inline bool SliderHasMove(Square s, Piece piece, PinQuery& pin, Color m) {
   return false;
 }
 
-// Not in check: some piece has a move. The king, whose steps need attack
-// tests, is tried last; the answer does not depend on the order.
-bool HasMoveOutOfCheck(Color m) {
+// Not in check, with every pin looked up where a move needs it: some piece
+// has a move. The king, whose steps need attack tests, is tried last; the
+// answer does not depend on the order. The last pass of the test below,
+// for the few positions the first two leave open.
+[[gnu::noinline]] bool HasMoveWithPinChecks(Color m) {
   const bool pending = pinsPending;
   const Square king = kingSquare[m];
   for (int slot = 0; slot < pieceCount[m]; ++slot) {
@@ -76,6 +78,134 @@ bool HasMoveOutOfCheck(Color m) {
     }
   }
   return HasKingMove(king);
+}
+
+// The cells a piece of each side may step onto: empty squares and enemy
+// pieces (not its own pieces, not the border). One load in place of the
+// three tests of IsEnemyPiece.
+struct LandingTable {
+  bool allowed[2][256];
+};
+
+constexpr LandingTable BuildLanding() {
+  LandingTable table{};
+  for (int side = 0; side < 2; ++side) {
+    for (int p = 0; p < 256; ++p) {
+      table.allowed[side][p] =
+          p == kEmpty || IsEnemyPiece(static_cast<Piece>(p), static_cast<Color>(side));
+    }
+  }
+  return table;
+}
+
+inline constexpr LandingTable kLanding = BuildLanding();
+
+// The first steps of the sliders: diagonal ones, then straight ones.
+constexpr i16 kDiagonalSteps[4] = {kUpRight, kUpLeft, -kUpLeft, -kUpRight};
+constexpr i16 kStraightSteps[4] = {kRankStep, -kRankStep, 1, -1};
+
+// A step along `line` (a piece's line from its own king; 0 when it is on
+// none) keeps the piece on that line: no pin can forbid it.
+inline bool StaysOnLine(int line, int step) { return line == 0 || step == line || step == -line; }
+
+// Whether a slider on s whose line from its king is `line` has a first
+// step in one of the four `steps` that no pin can forbid; *unsure is set
+// when it has one that leaves the line.
+inline bool SliderStepsFree(Square s, int line, const bool* landing, const i16* steps,
+                            bool* unsure) {
+  for (int i = 0; i < 4; ++i) {
+    if (!landing[board[s + steps[i]]]) continue;
+    if (StaysOnLine(line, steps[i])) return true;
+    *unsure = true;
+  }
+  return false;
+}
+
+// Not in check, over the bare board, after the pawn steps (`unsure` when
+// one was set aside): some piece has a move that is legal whatever the
+// pins. A piece on no line from its own king, or a move along that line,
+// needs no pin lookup (a walk from the king to the piece and past it, some
+// fifty instructions). A move this pass has to leave aside because it
+// leaves the piece's line, or an en-passant square, sends the position to
+// the full test with the pins; otherwise only the king is left to try.
+[[gnu::noinline]] bool HasPinFreeMove(bool unsure) {
+  const Color m = sideToMove;
+  const Square king = kingSquare[m];
+  // The line of the piece on s: kLines.step[lineIndex + s] (0 for an
+  // offset that is no line, a knight's jump included).
+  const int lineIndex = kLineBias - king;
+  const PieceEntry* pieces = pieceList[m];
+  const u16 nonPawns = nonPawnSlots[m];
+
+  // Knights, bishops, rooks and queens (the king's slot taken out).
+  const bool* landing = kLanding.allowed[m];
+  const u16 officers = static_cast<u16>(nonPawns & ~(1u << pieceIndex[king]));
+  for (u16 slots = officers; slots != 0; slots &= static_cast<u16>(slots - 1)) {
+    const PieceEntry& entry = pieces[std::countr_zero(slots)];
+    const Square s = entry.square;
+    const Piece piece = entry.piece;
+    const int line = kLines.step[lineIndex + s];
+    if (piece & kKnight) {
+      // A knight's jump always leaves its line.
+      for (int offset : knightOffsets) {
+        if (landing[board[s + offset]]) {
+          if (line == 0) return true;
+          unsure = true;
+          break;
+        }
+      }
+    } else {
+      if ((piece & kDiagonalSliders) && SliderStepsFree(s, line, landing, kDiagonalSteps, &unsure))
+        return true;
+      if ((piece & kStraightSliders) && SliderStepsFree(s, line, landing, kStraightSteps, &unsure))
+        return true;
+    }
+  }
+
+  // Pawn captures, forward + 1 and forward - 1 (en passant aside).
+  const int forward = PawnForward(m);
+  const u16 pawns = static_cast<u16>(((1u << pieceCount[m]) - 1) & ~nonPawns);
+  for (u16 slots = pawns; slots != 0; slots &= static_cast<u16>(slots - 1)) {
+    const Square s = pieces[std::countr_zero(slots)].square;
+    for (int side = -1; side <= 1; side += 2) {
+      if (IsEnemyPiece(board[s + forward + side], m)) {
+        if (StaysOnLine(kLines.step[lineIndex + s], forward + side)) return true;
+        unsure = true;
+      }
+    }
+  }
+  if (unsure || epSquareHistory[ply] != kNoEpSquare) return HasMoveWithPinChecks(m);
+  return HasKingMove(king);
+}
+
+// Not in check: some piece has a move. In four positions out of five the
+// first pawns of the list already show one, a step onto an empty square
+// that keeps the pawn on its line from the king (its file) or that starts
+// on no such line: this first look needs nothing but the square ahead and
+// the line, few enough registers to save only two. The rest of the test
+// follows in HasPinFreeMove.
+[[gnu::noinline]] bool HasMoveOutOfCheck(Color m) {
+  const Square king = kingSquare[m];
+  if (king == 0) return HasMoveWithPinChecks(m);
+  // The indexes are unsigned (every sum below is a cell or table index),
+  // which spares a sign extension at each of the three lookups.
+  const unsigned forward = static_cast<unsigned>(PawnForward(m));
+  const unsigned lineIndex = static_cast<unsigned>(kLineBias - king);
+  const PieceEntry* pieces = pieceList[m];
+  const u16 pawns = static_cast<u16>(((1u << pieceCount[m]) - 1) & ~nonPawnSlots[m]);
+  // A step onto an empty square that leaves the pawn's line: a pin might
+  // forbid it.
+  bool stepSetAside = false;
+  for (u16 slots = pawns; slots != 0; slots &= static_cast<u16>(slots - 1)) {
+    const unsigned s = pieces[static_cast<unsigned>(std::countr_zero(slots))].square;
+    if (board[s + forward] != kEmpty) continue;
+    // Of the line steps (0, +-1, +-15, +-16, +-17) only the file's and
+    // none have their low four bits clear.
+    if ((kLines.step[lineIndex + s] & 15) == 0) return true;
+    stepSetAside = true;
+  }
+  // The side is read again there: holding it here would take a register.
+  return HasPinFreeMove(stepSetAside);
 }
 
 // One checker: capture it, block it, or step the king away.
