@@ -2,9 +2,7 @@
 // the history counters.
 #pragma once
 
-#include "board/makemove.h"
 #include "board/types.h"
-#include "search/transposition.h"
 
 namespace quintar {
 
@@ -30,17 +28,6 @@ void SiftMoveHeap(Move* list, int r, int last);
 // the searches below change them. The list itself stays untouched.
 using HeapEntry = u64;
 inline int HeapIndex(HeapEntry entry) { return static_cast<int>(entry & 0xFF); }
-
-// Asks for the table slots of the move that most likely comes next from a
-// heap whose top (heap[0]) has just been taken, heap[1..last] left: the
-// larger of the top's two children by their entries (for a settled heap
-// exactly the next move; for a keyed one the counters may reorder them).
-[[gnu::always_inline]] inline void PrefetchNextChild(const Move* list, const HeapEntry* heap,
-                                                     int last) {
-  constexpr HeapEntry kIndexBits = 0xFF;
-  const HeapEntry next = (last >= 2 && heap[2] > (heap[1] | kIndexBits)) ? heap[2] : heap[1];
-  TtPrefetchIndexKey(LowKeyAfterMove(list[HeapIndex(next)]));
-}
 
 // Fills heap[0..n-1] for the list and builds the heap the way the searches
 // start (SiftKeyedHeap from n/2 - 1 down to 1; the top joins at the first

@@ -5,6 +5,7 @@
 #include "board/position.h"
 #include "board/quiescegen.h"
 #include "eval/evaluate.h"
+#include "search/childprefetch.h"
 #include "search/ordering.h"
 #include "search/output.h"
 #include "search/rootsearch.h"
@@ -140,7 +141,7 @@ i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFl
     const Move candidate = list[unbuiltFirst < 0 ? HeapIndex(heap[0]) : unbuiltFirst];
     // The next move's table slots, asked for a child's search ahead (as in
     // the full-width search's move loop).
-    if (unbuiltFirst < 0 && j >= 1) PrefetchNextChild(list, heap, j);
+    if (unbuiltFirst < 0 && j >= 1) TtPrefetchNextChild(list, heap, j);
     if (!(refutationSearched && SameMove(candidate, refutation))) {
       MoveNode* line = nullptr;
       TtPrefetch(MakeMove(candidate));

@@ -17,6 +17,8 @@
 namespace quintar {
 namespace {
 
+// Moves whose whole key, and whose low half (one move at a time or a whole
+// list at once), differ from MakeMove's.
 struct Tally {
   int moves = 0;
   int wrong = 0;
@@ -28,6 +30,13 @@ void CompareBelow(int depth, Tally* tally) {
   Move* list = nullptr;
   u8 count = 0;
   GenerateMoves(&list, &count);
+  u32 listed[kMaxMoveCount];
+  int handed = 0;
+  ForEachLowKeyAfterMove(list, count, [&](int i, u32 low) {
+    listed[i] = low;
+    ++handed;
+  });
+  EXPECT_EQ(handed, count);
   for (int i = 0; i < count; ++i) {
     const Move move = list[i];
     const HashKey predicted = KeyAfterMove(move);
@@ -37,8 +46,9 @@ void CompareBelow(int depth, Tally* tally) {
     ++tally->moves;
     const bool whole = predicted.low == made.low && predicted.high == made.high;
     if (!whole) ++tally->wrong;
-    if (predictedLow != made.low) ++tally->wrongLow;
-    if ((!whole || predictedLow != made.low) && tally->first.empty())
+    const bool low = predictedLow == made.low && listed[i] == made.low;
+    if (!low) ++tally->wrongLow;
+    if ((!whole || !low) && tally->first.empty())
       tally->first = text + " at ply " + std::to_string(ply - 1);
     if (depth > 1) CompareBelow(depth - 1, tally);
     UnmakeSearchMove();
