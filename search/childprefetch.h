@@ -16,7 +16,7 @@ namespace quintar {
 // larger of the top's two children by their entries (for a settled heap
 // exactly the next move; for a keyed one the counters may reorder them).
 [[gnu::always_inline]] inline void TtPrefetchNextChild(const Move* list, const HeapEntry* heap,
-                                                     int last) {
+                                                       int last) {
   constexpr HeapEntry kIndexBits = 0xFF;
   const HeapEntry next = (last >= 2 && heap[2] > (heap[1] | kIndexBits)) ? heap[2] : heap[1];
   TtPrefetchIndexKey(LowKeyAfterMove(list[HeapIndex(next)]));
