@@ -80,12 +80,13 @@ struct Coverage {
   long promotionNodes = 0;  // with a step promotion in the list
   long kingCaptureNodes = 0;
   long knightCaptureNodes = 0;
+  long endingSliderNodes = 0;  // a slider capture against at most four pieces
   long moves = 0;
 };
 
 void Count(const std::vector<std::string>& moves, Coverage* seen) {
   seen->moves += static_cast<long>(moves.size());
-  bool enPassant = false, promotion = false, king = false, knight = false;
+  bool enPassant = false, promotion = false, king = false, knight = false, slider = false;
   for (const std::string& m : moves) {
     const int kind = std::stoi(m.substr(m.rfind('/') + 1));
     if (kind & kindEnPassant) enPassant = true;
@@ -93,11 +94,13 @@ void Count(const std::vector<std::string>& moves, Coverage* seen) {
     const Piece mover = board[Sq(m.c_str())];
     if ((kind & kindCapture) && (mover & kKing)) king = true;
     if ((kind & kindCapture) && (mover & kKnight)) knight = true;
+    if ((kind & kindCapture) && (mover & (kDiagonalSliders | kStraightSliders))) slider = true;
   }
   seen->enPassantNodes += enPassant;
   seen->promotionNodes += promotion;
   seen->kingCaptureNodes += king;
   seen->knightCaptureNodes += knight;
+  seen->endingSliderNodes += slider && pieceCount[!sideToMove] <= 4;
 }
 
 // Every node of the move tree of every suite position, as deep as keeps
@@ -159,6 +162,7 @@ TEST(QuiescenceGeneratorTest, EqualsTheFilteredLegalMovesBelowEverySuitePosition
   EXPECT_GT(seen.promotionNodes, 5000);
   EXPECT_GT(seen.kingCaptureNodes, 5000);
   EXPECT_GT(seen.knightCaptureNodes, 50000);
+  EXPECT_GT(seen.endingSliderNodes, 100000);
   EXPECT_TRUE(failures.empty()) << failures.size() << " positions, first "
                                 << (failures.empty() ? "" : failures[0]);
 }
