@@ -18,8 +18,9 @@ namespace {
 // Captures by the king of adjacent enemy pieces that are not defended,
 // tested with the king lifted off the board, straight steps first, then
 // diagonal ones. The neighbours are read straight from the board: a step
-// off it meets a border cell, which is no enemy piece, and most kings have
-// no enemy piece next to them, so the king is lifted only for one.
+// off it meets a border cell, which is no enemy piece, and the king is
+// lifted only for an enemy one. Called only for a king with an enemy
+// piece next to it (most have none).
 //
 // The eight steps are spelled out in the order of straightDirections and
 // diagonalDirections (kKingSteps), so that no loop runs over the tables.
@@ -48,14 +49,15 @@ Move* GenerateKingCaptures(Square king, Color s, Move* out) {
 }
 
 // Captures and step promotions of every piece of side S out of check, in
-// piece-list order.
+// piece-list order, with the pins looked up as far as the analysis left
+// them.
 template <Color S>
 Move* PieceListCaptures(Move* out) {
   const auto kingMoves = [](Square king, Move* kingOut) {
     return GenerateKingCaptures(king, S, kingOut);
   };
-  if (pinsPending) return generation::PieceListCapturesPendingPins<S>(out, kingMoves);
-  return generation::PieceListMoves<S, true>(out, kingMoves);
+  if (pinsPending) return generation::PieceListCaptures<S, true>(out, kingMoves);
+  return generation::PieceListCaptures<S, false>(out, kingMoves);
 }
 
 }  // namespace
