@@ -139,40 +139,78 @@ void BuildKeyedHeap(const Move* list, int n, HeapEntry* heap) {
 // Settled entries: the comparison value (as OrderValue gives it) above the
 // 8-bit index. An entry's value is above x's exactly when the whole entry
 // is above x with its index bits all set, which saves the shifts of both
-// sides.
+// sides. The levels with two children run in a loop of their own (one
+// bound test a level instead of two; the lone left child of the last level
+// is looked at after it), the larger child is chosen without a branch (the
+// choice goes either way about as often, a jump would be mispredicted half
+// the time), and the positions are unsigned (no sign extensions).
 void SiftSettledHeap(HeapEntry* heap, int r, int last) {
   constexpr HeapEntry kIndexBits = 0xFF;
   const HeapEntry x = heap[r];
   const HeapEntry xCeiling = x | kIndexBits;
-  for (;;) {
-    int c = 2 * r + 1;
-    if (c > last) break;
-    HeapEntry child = heap[c];
-    if (c < last) {
-      const HeapEntry right = heap[c + 1];
-      if (right > (child | kIndexBits)) {
-        ++c;
-        child = right;
-      }
+  const size_t end = static_cast<size_t>(last);
+  size_t pos = static_cast<size_t>(r);
+  size_t c = 2 * pos + 1;
+  while (c < end) {
+    const HeapEntry left = heap[c];
+    const HeapEntry right = heap[c + 1];
+    const bool rightLarger = right > (left | kIndexBits);
+    const HeapEntry child = rightLarger ? right : left;
+    if (child <= xCeiling) {
+      heap[pos] = x;
+      return;
     }
-    if (child <= xCeiling) break;
-    heap[r] = child;
-    r = c;
+    heap[pos] = child;
+    pos = c + rightLarger;
+    c = 2 * pos + 1;
   }
-  heap[r] = x;
+  if (c == end && heap[c] > xCeiling) {
+    heap[pos] = heap[c];
+    pos = c;
+  }
+  heap[pos] = x;
 }
+
+namespace {
+
+// The settled entry of list[i]: its static number, the side to move's
+// counter and the index.
+[[gnu::always_inline]] inline HeapEntry SettledEntry(const Move& m, Square last, const u16* history,
+                                                     u32 i) {
+  const u64 value = static_cast<u64>(StaticOrderKey(m, last)) << 16 |
+                    history[static_cast<u32>(m.from) * kSquareSlots + m.to];
+  return value << 8 | i;
+}
+
+}  // namespace
 
 // The settled entries of BuildSettledHeap, before any sift: entry i for
 // list[i].
 void FillSettledHeap(const Move* list, int n, HeapEntry* heap) {
   const Square last = lastToSquare;
   const u16* history = &historyTable[sideToMove][0][0];
+  for (int i = 0; i < n; ++i) heap[i] = SettledEntry(list[i], last, history, static_cast<u32>(i));
+}
+
+// FillSettledHeap and UniqueSettledBest in one pass, without a branch per
+// move: the largest entry is the best move of the largest index, the
+// largest entry with its index bits flipped the one of the smallest index;
+// the best is unique exactly when both are the same move, that is when
+// their index bytes are each other's complement.
+int FillSettledHeapUniqueBest(const Move* list, int n, HeapEntry* heap) {
+  constexpr HeapEntry kIndexBits = 0xFF;
+  const Square last = lastToSquare;
+  const u16* history = &historyTable[sideToMove][0][0];
+  HeapEntry lastBest = 0;
+  HeapEntry firstBest = 0;
   for (int i = 0; i < n; ++i) {
-    const Move& m = list[i];
-    const u64 value = static_cast<u64>(StaticOrderKey(m, last)) << 16 |
-                      history[static_cast<u32>(m.from) * kSquareSlots + m.to];
-    heap[i] = value << 8 | static_cast<u32>(i);
+    const HeapEntry entry = SettledEntry(list[i], last, history, static_cast<u32>(i));
+    heap[i] = entry;
+    lastBest = entry > lastBest ? entry : lastBest;
+    const HeapEntry flipped = entry ^ kIndexBits;
+    firstBest = flipped > firstBest ? flipped : firstBest;
   }
+  return ((lastBest ^ firstBest) & kIndexBits) == kIndexBits ? HeapIndex(lastBest) : -1;
 }
 
 void HeapifySettled(HeapEntry* heap, int n) {
