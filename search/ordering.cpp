@@ -136,6 +136,8 @@ void BuildKeyedHeap(const Move* list, int n, HeapEntry* heap) {
   for (int k = n / 2 - 1; k >= 1; --k) SiftKeyedHeap(heap, k, n - 1);
 }
 
+namespace {
+
 // Settled entries: the comparison value (as OrderValue gives it) above the
 // 8-bit index. An entry's value is above x's exactly when the whole entry
 // is above x with its index bits all set, which saves the shifts of both
@@ -144,12 +146,11 @@ void BuildKeyedHeap(const Move* list, int n, HeapEntry* heap) {
 // is looked at after it), the larger child is chosen without a branch (the
 // choice goes either way about as often, a jump would be mispredicted half
 // the time), and the positions are unsigned (no sign extensions).
-void SiftSettledHeap(HeapEntry* heap, int r, int last) {
+[[gnu::always_inline]] inline void SiftSettled(HeapEntry* heap, size_t r, size_t end) {
   constexpr HeapEntry kIndexBits = 0xFF;
   const HeapEntry x = heap[r];
   const HeapEntry xCeiling = x | kIndexBits;
-  const size_t end = static_cast<size_t>(last);
-  size_t pos = static_cast<size_t>(r);
+  size_t pos = r;
   size_t c = 2 * pos + 1;
   while (c < end) {
     const HeapEntry left = heap[c];
@@ -169,6 +170,12 @@ void SiftSettledHeap(HeapEntry* heap, int r, int last) {
     pos = c;
   }
   heap[pos] = x;
+}
+
+}  // namespace
+
+void SiftSettledHeap(HeapEntry* heap, int r, int last) {
+  SiftSettled(heap, static_cast<size_t>(r), static_cast<size_t>(last));
 }
 
 namespace {
@@ -213,8 +220,12 @@ int FillSettledHeapUniqueBest(const Move* list, int n, HeapEntry* heap) {
   return ((lastBest ^ firstBest) & kIndexBits) == kIndexBits ? HeapIndex(lastBest) : -1;
 }
 
+// The sift is written out in the loop: a build does about n / 2 sifts,
+// most of them one level deep, where a call would cost as much as the sift.
 void HeapifySettled(HeapEntry* heap, int n) {
-  for (int k = n / 2 - 1; k >= 1; --k) SiftSettledHeap(heap, k, n - 1);
+  for (int k = n / 2 - 1; k >= 1; --k) {
+    SiftSettled(heap, static_cast<size_t>(k), static_cast<size_t>(n - 1));
+  }
 }
 
 int UniqueSettledBest(const HeapEntry* heap, int n) {
