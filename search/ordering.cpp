@@ -136,47 +136,96 @@ void BuildKeyedHeap(const Move* list, int n, HeapEntry* heap) {
   for (int k = n / 2 - 1; k >= 1; --k) SiftKeyedHeap(heap, k, n - 1);
 }
 
+namespace {
+
 // Settled entries: the comparison value (as OrderValue gives it) above the
 // 8-bit index. An entry's value is above x's exactly when the whole entry
 // is above x with its index bits all set, which saves the shifts of both
-// sides.
-void SiftSettledHeap(HeapEntry* heap, int r, int last) {
+// sides. The levels with two children run in a loop of their own (one
+// bound test a level instead of two; the lone left child of the last level
+// is looked at after it), the larger child is chosen without a branch (the
+// choice goes either way about as often, a jump would be mispredicted half
+// the time), and the positions are unsigned (no sign extensions).
+[[gnu::always_inline]] inline void SiftSettled(HeapEntry* heap, size_t r, size_t end) {
   constexpr HeapEntry kIndexBits = 0xFF;
   const HeapEntry x = heap[r];
   const HeapEntry xCeiling = x | kIndexBits;
-  for (;;) {
-    int c = 2 * r + 1;
-    if (c > last) break;
-    HeapEntry child = heap[c];
-    if (c < last) {
-      const HeapEntry right = heap[c + 1];
-      if (right > (child | kIndexBits)) {
-        ++c;
-        child = right;
-      }
+  size_t pos = r;
+  size_t c = 2 * pos + 1;
+  while (c < end) {
+    const HeapEntry left = heap[c];
+    const HeapEntry right = heap[c + 1];
+    const bool rightLarger = right > (left | kIndexBits);
+    const HeapEntry child = rightLarger ? right : left;
+    if (child <= xCeiling) {
+      heap[pos] = x;
+      return;
     }
-    if (child <= xCeiling) break;
-    heap[r] = child;
-    r = c;
+    heap[pos] = child;
+    pos = c + rightLarger;
+    c = 2 * pos + 1;
   }
-  heap[r] = x;
+  if (c == end && heap[c] > xCeiling) {
+    heap[pos] = heap[c];
+    pos = c;
+  }
+  heap[pos] = x;
 }
+
+}  // namespace
+
+void SiftSettledHeap(HeapEntry* heap, int r, int last) {
+  SiftSettled(heap, static_cast<size_t>(r), static_cast<size_t>(last));
+}
+
+namespace {
+
+// The settled entry of list[i]: its static number, the side to move's
+// counter and the index.
+[[gnu::always_inline]] inline HeapEntry SettledEntry(const Move& m, Square last, const u16* history,
+                                                     u32 i) {
+  const u64 value = static_cast<u64>(StaticOrderKey(m, last)) << 16 |
+                    history[static_cast<u32>(m.from) * kSquareSlots + m.to];
+  return value << 8 | i;
+}
+
+}  // namespace
 
 // The settled entries of BuildSettledHeap, before any sift: entry i for
 // list[i].
 void FillSettledHeap(const Move* list, int n, HeapEntry* heap) {
   const Square last = lastToSquare;
   const u16* history = &historyTable[sideToMove][0][0];
-  for (int i = 0; i < n; ++i) {
-    const Move& m = list[i];
-    const u64 value = static_cast<u64>(StaticOrderKey(m, last)) << 16 |
-                      history[static_cast<u32>(m.from) * kSquareSlots + m.to];
-    heap[i] = value << 8 | static_cast<u32>(i);
-  }
+  for (int i = 0; i < n; ++i) heap[i] = SettledEntry(list[i], last, history, static_cast<u32>(i));
 }
 
+// FillSettledHeap and UniqueSettledBest in one pass, without a branch per
+// move: the largest entry is the best move of the largest index, the
+// largest entry with its index bits flipped the one of the smallest index;
+// the best is unique exactly when both are the same move, that is when
+// their index bytes are each other's complement.
+int FillSettledHeapUniqueBest(const Move* list, int n, HeapEntry* heap) {
+  constexpr HeapEntry kIndexBits = 0xFF;
+  const Square last = lastToSquare;
+  const u16* history = &historyTable[sideToMove][0][0];
+  HeapEntry lastBest = 0;
+  HeapEntry firstBest = 0;
+  for (int i = 0; i < n; ++i) {
+    const HeapEntry entry = SettledEntry(list[i], last, history, static_cast<u32>(i));
+    heap[i] = entry;
+    lastBest = entry > lastBest ? entry : lastBest;
+    const HeapEntry flipped = entry ^ kIndexBits;
+    firstBest = flipped > firstBest ? flipped : firstBest;
+  }
+  return ((lastBest ^ firstBest) & kIndexBits) == kIndexBits ? HeapIndex(lastBest) : -1;
+}
+
+// The sift is written out in the loop: a build does about n / 2 sifts,
+// most of them one level deep, where a call would cost as much as the sift.
 void HeapifySettled(HeapEntry* heap, int n) {
-  for (int k = n / 2 - 1; k >= 1; --k) SiftSettledHeap(heap, k, n - 1);
+  for (int k = n / 2 - 1; k >= 1; --k) {
+    SiftSettled(heap, static_cast<size_t>(k), static_cast<size_t>(n - 1));
+  }
 }
 
 int UniqueSettledBest(const HeapEntry* heap, int n) {

@@ -76,6 +76,8 @@ void TakeFirstFromBuiltHeap(const Move* list, int n, HeapEntry* heap, int first,
 void FillSettledHeap(const Move* list, int n, HeapEntry* heap);
 void HeapifySettled(HeapEntry* heap, int n);
 int UniqueSettledBest(const HeapEntry* heap, int n);
+// FillSettledHeap, then UniqueSettledBest, in one pass over the list.
+int FillSettledHeapUniqueBest(const Move* list, int n, HeapEntry* heap);
 constexpr int kNoTacticalMove = -2;
 int UniqueBestTacticalMove(const Move* list, int n);
 
@@ -96,8 +98,7 @@ inline int StartSettledHeap(const Move* list, int n, HeapEntry* heap, bool tacti
     }
   }
   *filled = true;
-  FillSettledHeap(list, n, heap);
-  const int first = UniqueSettledBest(heap, n);
+  const int first = FillSettledHeapUniqueBest(list, n, heap);
   if (first < 0) HeapifySettled(heap, n);
   return first;
 }
