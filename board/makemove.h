@@ -87,39 +87,6 @@ constexpr bool IsCastlingCorner(Square s) { return s == kA1 || s == kH1 || s == 
   return k;
 }
 
-// LowKeyAfterMove for each of the n moves of a list, handed to
-// sink(index, low key) in list order. The steps every move of the list
-// shares (the side's key, the previous en-passant square, whether castling
-// rights are held) are taken once, so that an ordinary move costs about a
-// dozen instructions.
-template <typename Sink>
-[[gnu::always_inline]] inline void ForEachLowKeyAfterMove(const Move* list, int n, Sink sink) {
-  const u16 p = ply;
-  const bool rightsHeld = castlingHistory[p] != 0;
-  u32 shared = hashHistory[p].low ^ movedHash.low;
-  const Square epBefore = epSquareHistory[p];
-  if (epBefore != kNoEpSquare) shared ^= enPassantHashTable[FileOf(epBefore)].low;
-  for (int i = 0; i < n; ++i) {
-    const Move& move = list[i];
-    const Square from = move.from;
-    const Square to = move.to;
-    const Piece piece = board[from];
-    const HashKey* own = kCodeTables.keys[piece];
-    const HashKey* victim = kCodeTables.keys[board[to]];
-    const bool capture = (move.kind & kindCapture) != 0;
-    const bool rightsMayGo =
-        rightsHeld && ((piece & kKing) || IsCastlingCorner(from) || IsCastlingCorner(to));
-    if ((move.kind & (kSpecialKinds | kindDoubleStep)) || rightsMayGo || own == nullptr ||
-        (capture && victim == nullptr)) [[unlikely]] {
-      sink(i, KeyAfterMove(move).low);
-      continue;
-    }
-    u32 k = shared ^ own[from].low ^ own[to].low;
-    if (capture) k ^= victim[to].low;
-    sink(i, k);
-  }
-}
-
 // UnmakeSearchMove's long way: every step, for the special kinds.
 void TakeBackAnySearchMove();
 

@@ -24,8 +24,6 @@ namespace {
 constexpr int kFiftyMovePlies = 100;
 constexpr i16 kDeepTroubleScore = -1000;
 constexpr int kTroubleDepthLimit = 10;
-// Lists up to this long have every child's table slots prefetched at once.
-constexpr int kPrefetchAllMoves = 28;
 
 inline i16 Negate(int v) { return static_cast<i16>(-v); }
 
@@ -281,12 +279,6 @@ namespace {
                  : 0;
     }
 
-    // A short list (endings, evasions) has the table slots of every move
-    // asked for at once: its children are often cut off by the table as
-    // soon as they are made, too fast for one move's prefetch ahead.
-    const bool prefetchedAll = count <= kPrefetchAllMoves && transpo == 1;
-    if (prefetchedAll) TtPrefetchChildren(list, count);
-
     // 10. Check extension on long budgets; a node in deep trouble limits the
     // depth of the next root search.
     if (moveTimeBudget > kLongBudgetMs && timesInCheck != 0) {
@@ -332,10 +324,10 @@ namespace {
         }
       }
       const Move candidate = list[unbuiltFirst < 0 ? HeapIndex(heap[0]) : unbuiltFirst];
-      // A long list has the next move's table slots asked for one child's
-      // search ahead.
-      if (unbuiltFirst < 0 && j >= 1 && transpo == 1 && !prefetchedAll)
-        TtPrefetchNextChild(list, heap, j);
+      // The next move's table slots are asked for one child's search ahead:
+      // a child reads the table at once, and slots asked for only as its
+      // move is made come too late.
+      if (unbuiltFirst < 0 && j >= 1 && transpo == 1) TtPrefetchNextChild(list, heap, j);
       const bool alreadySearched = (refutationSearched && SameMove(candidate, refutation)) ||
                                    (tableMoveSearched && SameMove(candidate, tableMove));
       if (!alreadySearched) {

@@ -22,13 +22,4 @@ namespace quintar {
   TtPrefetchIndexKey(LowKeyAfterMove(list[HeapIndex(next)]));
 }
 
-// Asks for the table slots of every child of a list at once.
-[[gnu::always_inline]] inline void TtPrefetchChildren(const Move* list, int n) {
-  const TtBucket* buckets = ttBuckets;
-  if (buckets == nullptr) return;
-  const u32 mask = (u32{1} << nrTtBits) - 1;
-  ForEachLowKeyAfterMove(list, n,
-                         [&](int, u32 low) { __builtin_prefetch(buckets + (low & mask)); });
-}
-
 }  // namespace quintar

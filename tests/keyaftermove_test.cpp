@@ -17,8 +17,7 @@
 namespace quintar {
 namespace {
 
-// Moves whose whole key, and whose low half (one move at a time or a whole
-// list at once), differ from MakeMove's.
+// Moves whose whole key, and whose low half, differ from MakeMove's.
 struct Tally {
   int moves = 0;
   int wrong = 0;
@@ -30,13 +29,6 @@ void CompareBelow(int depth, Tally* tally) {
   Move* list = nullptr;
   u8 count = 0;
   GenerateMoves(&list, &count);
-  u32 listed[kMaxMoveCount];
-  int handed = 0;
-  ForEachLowKeyAfterMove(list, count, [&](int i, u32 low) {
-    listed[i] = low;
-    ++handed;
-  });
-  EXPECT_EQ(handed, count);
   for (int i = 0; i < count; ++i) {
     const Move move = list[i];
     const HashKey predicted = KeyAfterMove(move);
@@ -46,7 +38,7 @@ void CompareBelow(int depth, Tally* tally) {
     ++tally->moves;
     const bool whole = predicted.low == made.low && predicted.high == made.high;
     if (!whole) ++tally->wrong;
-    const bool low = predictedLow == made.low && listed[i] == made.low;
+    const bool low = predictedLow == made.low;
     if (!low) ++tally->wrongLow;
     if ((!whole || !low) && tally->first.empty())
       tally->first = text + " at ply " + std::to_string(ply - 1);
