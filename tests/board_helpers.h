@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,30 @@ inline std::vector<std::string> LegalMoves() {
   for (int i = 0; i < count; ++i) moves.push_back(Coordinates(list[i]));
   if (count > 0) FreeMoveList(list);
   return moves;
+}
+
+// Whether the legal generator finds any move here (it runs its own
+// analysis).
+inline bool GeneratorHasMove() {
+  Move* list = nullptr;
+  u8 count = 0;
+  GenerateMoves(&list, &count);
+  if (count > 0) FreeMoveList(list);
+  return count > 0;
+}
+
+// The deepest ply of a suite line (";D1 n ;D2 n ...") whose count stays
+// within `budget`, at most `deepest`.
+inline int WalkDepth(const std::string& line, int deepest, long budget) {
+  int depth = 1;
+  std::istringstream counts(line.substr(line.find(';')));
+  std::string field;
+  long count = 0;
+  while (counts >> field >> count) {
+    const int d = std::stoi(field.substr(2));
+    if (d <= deepest && count <= budget) depth = d;
+  }
+  return depth;
 }
 
 // The generated move with these coordinates (a promotion needs its letter).

@@ -33,15 +33,6 @@ i16 StaticScore() {
   return static_cast<i16>(pstSum[m] + materialSum[m] - pstSum[!m] - materialSum[!m]);
 }
 
-// Whether the generator finds any legal move here.
-bool GeneratorHasMove() {
-  Move* list = nullptr;
-  u8 count = 0;
-  GenerateMoves(&list, &count);
-  if (count > 0) FreeMoveList(list);
-  return count > 0;
-}
-
 struct LegalMoveCase {
   const char* name;
   const char* fen;

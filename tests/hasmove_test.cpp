@@ -26,16 +26,6 @@
 namespace quintar {
 namespace {
 
-// Whether the legal generator finds any move here (it runs its own
-// analysis).
-bool GeneratorHasMove() {
-  Move* list = nullptr;
-  u8 count = 0;
-  GenerateMoves(&list, &count);
-  if (count > 0) FreeMoveList(list);
-  return count > 0;
-}
-
 // What the legal-move test answers after each of the two analyses; the
 // pending one only where the last move was made (by legal generation). Any
 // change of the board by the test counts as a wrong answer.
@@ -117,20 +107,6 @@ std::string CaseName(const testing::TestParamInfo<PinCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, PinCaseTest, testing::ValuesIn(kPinCases), CaseName);
-
-// The deepest ply of a suite line (";D1 n ;D2 n ...") whose count stays
-// within `budget`, at most `deepest`.
-int WalkDepth(const std::string& line, int deepest, long budget) {
-  int depth = 1;
-  std::istringstream counts(line.substr(line.find(';')));
-  std::string field;
-  long count = 0;
-  while (counts >> field >> count) {
-    const int d = std::stoi(field.substr(2));
-    if (d <= deepest && count <= budget) depth = d;
-  }
-  return depth;
-}
 
 // Every node of the move tree of every suite position, as deep as keeps
 // each tree small: both analyses give the generator's answer. The counts

@@ -56,20 +56,6 @@ std::vector<std::string> QuiescenceList() {
   return moves;
 }
 
-// The deepest ply of a suite line (";D1 n ;D2 n ...") whose count stays
-// within `budget`, at most `deepest`.
-int WalkDepth(const std::string& line, int deepest, long budget) {
-  int depth = 1;
-  std::istringstream counts(line.substr(line.find(';')));
-  std::string field;
-  long count = 0;
-  while (counts >> field >> count) {
-    const int d = std::stoi(field.substr(2));
-    if (d <= deepest && count <= budget) depth = d;
-  }
-  return depth;
-}
-
 // What the walk met, to show that the tree holds what the test is about.
 struct Coverage {
   long nodes = 0;
