@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +37,19 @@ inline std::vector<std::string> LegalMoves() {
   if (count > 0) FreeMoveList(list);
   return moves;
 }
+
+// A parameterised test's name from its case's `name`, every character
+// that is no letter or digit written as '_'.
+namespace test {
+template <typename Case>
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+  std::string name;
+  for (const char* c = info.param.name; *c != '\0'; ++c) {
+    name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  }
+  return name;
+}
+}  // namespace test
 
 // Whether the legal generator finds any move here (it runs its own
 // analysis).

@@ -77,15 +77,8 @@ TEST_P(LegalMoveTest, AgreesWithTheGenerator) {
   EXPECT_EQ(GeneratorHasMove(), c.hasMove) << c.name;
 }
 
-std::string CaseName(const testing::TestParamInfo<LegalMoveCase>& info) {
-  std::string name;
-  for (const char* c = info.param.name; *c != '\0'; ++c) {
-    name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  }
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Positions, LegalMoveTest, testing::ValuesIn(kLegalMoveCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Positions, LegalMoveTest, testing::ValuesIn(kLegalMoveCases),
+                         test::CaseName<LegalMoveCase>);
 
 // Walks the move tree of every suite position two plies deep and compares
 // the legal-move test with the generator at every node.

@@ -98,15 +98,8 @@ TEST_P(PinCaseTest, AgreesWithTheGenerator) {
   EXPECT_EQ(GeneratorHasMove(), c.hasMove) << c.name;
 }
 
-std::string CaseName(const testing::TestParamInfo<PinCase>& info) {
-  std::string name;
-  for (const char* c = info.param.name; *c != '\0'; ++c) {
-    name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  }
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Positions, PinCaseTest, testing::ValuesIn(kPinCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Positions, PinCaseTest, testing::ValuesIn(kPinCases),
+                         test::CaseName<PinCase>);
 
 // Every node of the move tree of every suite position, as deep as keeps
 // each tree small: both analyses give the generator's answer. The counts
