@@ -39,10 +39,18 @@ bool IsDrawByRule() {
   return false;
 }
 
-// Replaces the line in the slot by a single node for the move.
+// Replaces the line in the slot by a single node for the move. A slot that
+// holds a line keeps its first node for the move, which saves giving it
+// back and taking another.
 void SetSingleMoveLine(MoveNode** pv, const Move& move) {
-  FreePath(*pv);
-  *pv = NewPathMove(move);
+  MoveNode* node = *pv;
+  if (node == nullptr) {
+    *pv = NewPathMove(move);
+    return;
+  }
+  FreePath(node->next);
+  node->next = nullptr;
+  SetPathMove(node, move);
 }
 
 // Marks the first cell of a quiescence line with a leading dot.
