@@ -27,13 +27,19 @@ constexpr int kTroubleDepthLimit = 10;
 
 inline i16 Negate(int v) { return static_cast<i16>(-v); }
 
+// The nearest earlier position with the same side to move that can be the
+// current one: two plies back each side has moved a piece away from where
+// it stood, and no move takes a piece back to its square in the same move.
+constexpr int kNearestRepetitionPlies = 4;
+
 // Repetition of the current key since the last irreversible move, or fifty
-// moves without one.
+// moves without one. The scan starts four plies back (see above), which
+// saves one key comparison at every node.
 bool IsDrawByRule() {
   if (HalfmoveClock() >= kFiftyMovePlies) return true;
   const int last = lastIrreversibleHistory[ply];
   const HashKey& key = hashHistory[ply];
-  for (int p = ply - 2; p >= last; p -= 2) {
+  for (int p = ply - kNearestRepetitionPlies; p >= last; p -= 2) {
     if (SameKey(hashHistory[p], key)) return true;
   }
   return false;
