@@ -88,9 +88,11 @@ namespace {
 // The static part of CompareMoves: a reply on the last square first, then
 // (for other moves) the promotion and the victim, then the smaller mover,
 // each code in a byte of its own: the victim and the promotion, next to
-// each other in the move, are read as one 16-bit number.
+// each other in the move, are read as one 16-bit number. The mover's byte
+// is 0xFF - code, written as the flip of the code's bits (the same for a
+// byte, one instruction instead of two).
 inline u32 StaticOrderKey(const Move& m, Square last) {
-  const u32 mover = 0xFF - board[m.from];
+  const u32 mover = board[m.from] ^ 0xFFu;
   const u32 tactical =
       m.to == last ? 1u << 24 : (static_cast<u32>(m.promotion) << 8 | m.captured) << 8;
   return tactical | mover;
