@@ -276,10 +276,17 @@ inline int NextTacticalMove(const Move* list, int i, int n, Square last) {
   constexpr int kVictimWords = 0x3030;       // mask bits of words 2 and 6
   const short lastWord = static_cast<short>(last);
   const __m128i pattern = _mm_set_epi16(0, 0, lastWord, 0, 0, 0, lastWord, 0);
-  for (; i + 1 < n; i += 2) {
-    const __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(list + i));
-    const int equal = _mm_movemask_epi8(_mm_cmpeq_epi16(pair, pattern));
-    if ((equal & (kDestinationWords | kVictimWords)) != kVictimWords) break;
+  // The pairs run on a pointer against the last pair's start (one count
+  // and one bound test a pair).
+  if (i + 1 < n) {
+    const Move* pair = list + i;
+    const Move* lastPair = list + n - 2;
+    for (; pair <= lastPair; pair += 2) {
+      const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pair));
+      const int equal = _mm_movemask_epi8(_mm_cmpeq_epi16(words, pattern));
+      if ((equal & (kDestinationWords | kVictimWords)) != kVictimWords) break;
+    }
+    i = static_cast<int>(pair - list);
   }
 #endif
   for (; i < n; ++i) {
