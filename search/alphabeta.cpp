@@ -47,8 +47,9 @@ bool IsDrawByRule() {
 
 // Replaces the line in the slot by a single node for the move. A slot that
 // holds a line keeps its first node for the move, which saves giving it
-// back and taking another.
-void SetSingleMoveLine(MoveNode** pv, const Move& move) {
+// back and taking another. Flattened: the node is taken from the free list
+// here rather than in a second call, at every table cut-off.
+[[gnu::flatten]] void SetSingleMoveLine(MoveNode** pv, const Move& move) {
   MoveNode* node = *pv;
   if (node == nullptr) {
     *pv = NewPathMove(move);
