@@ -27,22 +27,37 @@ constexpr int kTroubleDepthLimit = 10;
 
 inline i16 Negate(int v) { return static_cast<i16>(-v); }
 
+// The nearest earlier position with the same side to move that can be the
+// current one: two plies back each side has moved a piece away from where
+// it stood, and no move takes a piece back to its square in the same move.
+constexpr int kNearestRepetitionPlies = 4;
+
 // Repetition of the current key since the last irreversible move, or fifty
-// moves without one.
+// moves without one. The scan starts four plies back (see above), which
+// saves one key comparison at every node.
 bool IsDrawByRule() {
   if (HalfmoveClock() >= kFiftyMovePlies) return true;
   const int last = lastIrreversibleHistory[ply];
   const HashKey& key = hashHistory[ply];
-  for (int p = ply - 2; p >= last; p -= 2) {
+  for (int p = ply - kNearestRepetitionPlies; p >= last; p -= 2) {
     if (SameKey(hashHistory[p], key)) return true;
   }
   return false;
 }
 
-// Replaces the line in the slot by a single node for the move.
-void SetSingleMoveLine(MoveNode** pv, const Move& move) {
-  FreePath(*pv);
-  *pv = NewPathMove(move);
+// Replaces the line in the slot by a single node for the move. A slot that
+// holds a line keeps its first node for the move, which saves giving it
+// back and taking another. Flattened: the node is taken from the free list
+// here rather than in a second call, at every table cut-off.
+[[gnu::flatten]] void SetSingleMoveLine(MoveNode** pv, const Move& move) {
+  MoveNode* node = *pv;
+  if (node == nullptr) {
+    *pv = NewPathMove(move);
+    return;
+  }
+  FreePath(node->next);
+  node->next = nullptr;
+  SetPathMove(node, move);
 }
 
 // Marks the first cell of a quiescence line with a leading dot.

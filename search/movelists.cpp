@@ -12,41 +12,18 @@ namespace quintar {
 
 u16 allocatedPathMoves = 0;
 
-namespace {
-
 // Path nodes are carved from chunks of this many and reused.
 constexpr int kPathChunk = 1024;
 blockpool::FreeEntry* freePathNodes = nullptr;
 
-MoveNode* TakePathNode() {
-  if (!blockpool::kReuseBlocks)
-    return static_cast<MoveNode*>(blockpool::Allocate(sizeof(MoveNode)));
-  if (freePathNodes == nullptr) {
-    auto* chunk = static_cast<MoveNode*>(blockpool::Allocate(sizeof(MoveNode) * kPathChunk));
-    for (int i = kPathChunk - 1; i >= 0; --i) blockpool::Push(&freePathNodes, &chunk[i]);
-  }
-  return static_cast<MoveNode*>(blockpool::Pop(&freePathNodes));
+void RefillPathNodes() {
+  auto* chunk = static_cast<MoveNode*>(blockpool::Allocate(sizeof(MoveNode) * kPathChunk));
+  for (int i = kPathChunk - 1; i >= 0; --i) blockpool::Push(&freePathNodes, &chunk[i]);
 }
-
-}  // namespace
 
 void ResetAllocationCounters() {
   ResetMoveListCounter();
   allocatedPathMoves = 0;
-}
-
-MoveNode* NewPathMove(const Move& move) {
-  MoveNode* node = TakePathNode();
-  node->next = nullptr;
-  ++allocatedPathMoves;
-  SetPathMove(node, move);
-  return node;
-}
-
-void SetPathMove(MoveNode* node, const Move& move) {
-  node->move = move;
-  node->textContext = CurrentTextContext(move);
-  node->dotted = false;
 }
 
 void PathText(const MoveNode* node, char* text) {
@@ -59,7 +36,7 @@ void PathText(const MoveNode* node, char* text) {
 }
 
 // Frees the node and the rest of its chain, one count per node.
-void FreePath(MoveNode* node) {
+void FreeNonEmptyPath(MoveNode* node) {
   while (node != nullptr) {
     MoveNode* next = node->next;
     blockpool::Push(&freePathNodes, node);

@@ -1,7 +1,12 @@
 #include "search/ordering.h"
 
+#include <cstddef>
 #include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "board/position.h"
 #include "board/validate.h"
@@ -83,9 +88,11 @@ namespace {
 // The static part of CompareMoves: a reply on the last square first, then
 // (for other moves) the promotion and the victim, then the smaller mover,
 // each code in a byte of its own: the victim and the promotion, next to
-// each other in the move, are read as one 16-bit number.
+// each other in the move, are read as one 16-bit number. The mover's byte
+// is 0xFF - code, written as the flip of the code's bits (the same for a
+// byte, one instruction instead of two).
 inline u32 StaticOrderKey(const Move& m, Square last) {
-  const u32 mover = 0xFF - board[m.from];
+  const u32 mover = board[m.from] ^ 0xFFu;
   const u32 tactical =
       m.to == last ? 1u << 24 : (static_cast<u32>(m.promotion) << 8 | m.captured) << 8;
   return tactical | mover;
@@ -245,6 +252,51 @@ int UniqueSettledBest(const HeapEntry* heap, int n) {
   return shared ? -1 : best;
 }
 
+namespace {
+
+// A reply on the last square, a promotion or a capture.
+inline bool IsTacticalMove(const Move& m, Square last) {
+  return m.to == last || m.promotion != 0 || m.captured != 0;
+}
+
+// The index of the first reply, promotion or capture in list[i..n-1], or n.
+// Most lists hold none, and most of their moves are quiet: two moves are
+// tested at a time, as the eight 16-bit words of one 16-byte load (from,
+// to, victim and promotion, kind of each), compared at once with the last
+// square in the two destination words and with zero in the two
+// victim-and-promotion words. A quiet pair compares unequal and equal there;
+// one test then passes both moves, where one at a time costs two tests and
+// the loop's count per move (about half the scan's instructions).
+inline int NextTacticalMove(const Move* list, int i, int n, Square last) {
+#if defined(__SSE2__)
+  static_assert(sizeof(Move) == 8 && offsetof(Move, to) == 2 && offsetof(Move, captured) == 4 &&
+                    offsetof(Move, promotion) == 5,
+                "a move is four 16-bit words: from, to, victim and promotion, kind");
+  constexpr int kDestinationWords = 0x0C0C;  // mask bits of words 1 and 5
+  constexpr int kVictimWords = 0x3030;       // mask bits of words 2 and 6
+  const short lastWord = static_cast<short>(last);
+  const __m128i pattern = _mm_set_epi16(0, 0, lastWord, 0, 0, 0, lastWord, 0);
+  // The pairs run on a pointer against the last pair's start (one count
+  // and one bound test a pair).
+  if (i + 1 < n) {
+    const Move* pair = list + i;
+    const Move* lastPair = list + n - 2;
+    for (; pair <= lastPair; pair += 2) {
+      const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pair));
+      const int equal = _mm_movemask_epi8(_mm_cmpeq_epi16(words, pattern));
+      if ((equal & (kDestinationWords | kVictimWords)) != kVictimWords) break;
+    }
+    i = static_cast<int>(pair - list);
+  }
+#endif
+  for (; i < n; ++i) {
+    if (IsTacticalMove(list[i], last)) return i;
+  }
+  return n;
+}
+
+}  // namespace
+
 // Among the replies, promotions and captures: their static numbers are at
 // least 1 << 8, every other move's is below, so the best of them is the
 // best of all.
@@ -254,9 +306,9 @@ int UniqueBestTacticalMove(const Move* list, int n) {
   int best = kNoTacticalMove;
   u64 bestValue = 0;
   bool shared = false;
-  for (int i = 0; i < n; ++i) {
+  for (int i = NextTacticalMove(list, 0, n, last); i < n;
+       i = NextTacticalMove(list, i + 1, n, last)) {
     const Move& m = list[i];
-    if (m.to != last && m.promotion == 0 && m.captured == 0) continue;
     const u64 value = static_cast<u64>(StaticOrderKey(m, last)) << 16 |
                       history[static_cast<u32>(m.from) * kSquareSlots + m.to];
     if (best == kNoTacticalMove || value > bestValue) {
