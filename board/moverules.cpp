@@ -344,14 +344,25 @@ bool HasInterposition(const Checker& checker) {
   return false;
 }
 
-// The legal-move test over the current check and pin analysis.
-bool SideToMoveHasMove() {
-  const Color m = sideToMove;
-  if (timesInCheck == 0) return HasMoveOutOfCheck(m);
+namespace {
+
+// In check: the pins are filled in first, as every evasion needs them. Kept
+// out of line, so that the test out of check, asked far more often, saves
+// no registers for it.
+[[gnu::noinline]] bool HasMoveInCheck(Color m) {
   CompletePins();
   if (timesInCheck == 1) return HasMoveInSingleCheck(m);
   if (timesInCheck == 2) return HasKingMove(kingSquare[m]);
   return true;  // more checkers than a game allows: treated as movable
+}
+
+}  // namespace
+
+// The legal-move test over the current check and pin analysis.
+bool SideToMoveHasMove() {
+  const Color m = sideToMove;
+  if (timesInCheck == 0) return HasMoveOutOfCheck(m);
+  return HasMoveInCheck(m);
 }
 
 }  // namespace quintar
