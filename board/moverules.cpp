@@ -178,12 +178,19 @@ inline bool SliderStepsFree(Square s, int line, const bool* landing, const i16* 
   return HasKingMove(king);
 }
 
+// The slot of the pawn that last showed a move for each side, tried first
+// at the next test: the positions tested one after another differ by a
+// capture or two, so that pawn can mostly still step (four times in five),
+// and the test ends after one look instead of a walk over the blocked pawns
+// before it.
+u8 mobilePawnHint[2] = {0, 0};
+
 // Not in check: some piece has a move. In four positions out of five the
-// first pawns of the list already show one, a step onto an empty square
-// that keeps the pawn on its line from the king (its file) or that starts
-// on no such line: this first look needs nothing but the square ahead and
-// the line, few enough registers to save only two. The rest of the test
-// follows in HasPinFreeMove.
+// pawns already show one, a step onto an empty square that keeps the pawn
+// on its line from the king (its file) or that starts on no such line:
+// this first look needs nothing but the square ahead and the line, few
+// enough registers to save only two. The rest of the test follows in
+// HasPinFreeMove.
 [[gnu::noinline]] bool HasMoveOutOfCheck(Color m) {
   const Square king = kingSquare[m];
   if (king == 0) return HasMoveWithPinChecks(m);
@@ -192,16 +199,26 @@ inline bool SliderStepsFree(Square s, int line, const bool* landing, const i16* 
   const unsigned forward = static_cast<unsigned>(PawnForward(m));
   const unsigned lineIndex = static_cast<unsigned>(kLineBias - king);
   const PieceEntry* pieces = pieceList[m];
+  // Of the line steps (0, +-1, +-15, +-16, +-17) only the file's and none
+  // have their low four bits clear.
+  const auto stepsOnItsLine = [&](unsigned s) {
+    return board[s + forward] == kEmpty && (kLines.step[lineIndex + s] & 15) == 0;
+  };
+  const unsigned hint = mobilePawnHint[m];
+  if (hint < pieceCount[m] && (pieces[hint].piece & kPawn) && stepsOnItsLine(pieces[hint].square))
+    return true;
   const u16 pawns = static_cast<u16>(((1u << pieceCount[m]) - 1) & ~nonPawnSlots[m]);
   // A step onto an empty square that leaves the pawn's line: a pin might
   // forbid it.
   bool stepSetAside = false;
   for (u16 slots = pawns; slots != 0; slots &= static_cast<u16>(slots - 1)) {
-    const unsigned s = pieces[static_cast<unsigned>(std::countr_zero(slots))].square;
+    const unsigned slot = static_cast<unsigned>(std::countr_zero(slots));
+    const unsigned s = pieces[slot].square;
     if (board[s + forward] != kEmpty) continue;
-    // Of the line steps (0, +-1, +-15, +-16, +-17) only the file's and
-    // none have their low four bits clear.
-    if ((kLines.step[lineIndex + s] & 15) == 0) return true;
+    if ((kLines.step[lineIndex + s] & 15) == 0) {
+      mobilePawnHint[m] = static_cast<u8>(slot);
+      return true;
+    }
     stepSetAside = true;
   }
   // The side is read again there: holding it here would take a register.
