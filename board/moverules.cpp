@@ -121,6 +121,10 @@ inline bool SliderStepsFree(Square s, int line, const bool* landing, const i16* 
   return false;
 }
 
+// The slot of the bishop, rook or queen that last showed a move free of
+// any pin, for each side (see HasHintedOfficerMove).
+u8 freeOfficerHint[2] = {0, 0};
+
 // Not in check, over the bare board, after the pawn steps (`unsure` when
 // one was set aside): some piece has a move that is legal whatever the
 // pins. A piece on no line from its own king, or a move along that line,
@@ -141,7 +145,8 @@ inline bool SliderStepsFree(Square s, int line, const bool* landing, const i16* 
   const bool* landing = kLanding.allowed[m];
   const u16 officers = static_cast<u16>(nonPawns & ~(1u << pieceIndex[king]));
   for (u16 slots = officers; slots != 0; slots &= static_cast<u16>(slots - 1)) {
-    const PieceEntry& entry = pieces[std::countr_zero(slots)];
+    const int slot = std::countr_zero(slots);
+    const PieceEntry& entry = pieces[slot];
     const Square s = entry.square;
     const Piece piece = entry.piece;
     const int line = kLines.step[lineIndex + s];
@@ -155,10 +160,13 @@ inline bool SliderStepsFree(Square s, int line, const bool* landing, const i16* 
         }
       }
     } else {
-      if ((piece & kDiagonalSliders) && SliderStepsFree(s, line, landing, kDiagonalSteps, &unsure))
+      if (((piece & kDiagonalSliders) &&
+           SliderStepsFree(s, line, landing, kDiagonalSteps, &unsure)) ||
+          ((piece & kStraightSliders) &&
+           SliderStepsFree(s, line, landing, kStraightSteps, &unsure))) {
+        freeOfficerHint[m] = static_cast<u8>(slot);
         return true;
-      if ((piece & kStraightSliders) && SliderStepsFree(s, line, landing, kStraightSteps, &unsure))
-        return true;
+      }
     }
   }
 
@@ -176,6 +184,33 @@ inline bool SliderStepsFree(Square s, int line, const bool* landing, const i16* 
   }
   if (unsure || epSquareHistory[ply] != kNoEpSquare) return HasMoveWithPinChecks(m);
   return HasKingMove(king);
+}
+
+// Before HasPinFreeMove, the bishop, rook or queen that showed the side's
+// last move free of any pin, if it still stands in its slot: in endings
+// without a pawn that can step (most nodes of a rook or queen ending) it
+// mostly still has such a move, and this look saves one register where
+// the full pass saves six. A pin-free step of the piece is a legal move;
+// otherwise the full pass looks at it again.
+[[gnu::noinline]] bool HasHintedOfficerMove(bool unsure) {
+  const Color m = sideToMove;
+  const unsigned hint = freeOfficerHint[m];
+  if (hint < pieceCount[m]) {
+    const PieceEntry& entry = pieceList[m][hint];
+    const Piece piece = entry.piece;
+    const Square s = entry.square;
+    // The king is a real square here (HasMoveOutOfCheck asks only then).
+    const int line = kLines.step[kLineBias - kingSquare[m] + s];
+    const bool* landing = kLanding.allowed[m];
+    bool leavesLine = false;  // the full pass notes it for itself
+    if ((piece & kDiagonalSliders) &&
+        SliderStepsFree(s, line, landing, kDiagonalSteps, &leavesLine))
+      return true;
+    if ((piece & kStraightSliders) &&
+        SliderStepsFree(s, line, landing, kStraightSteps, &leavesLine))
+      return true;
+  }
+  return HasPinFreeMove(unsure);
 }
 
 // The slot of the pawn that last showed a move for each side, tried first
@@ -222,7 +257,7 @@ u8 mobilePawnHint[2] = {0, 0};
     stepSetAside = true;
   }
   // The side is read again there: holding it here would take a register.
-  return HasPinFreeMove(stepSetAside);
+  return HasHintedOfficerMove(stepSetAside);
 }
 
 // One checker: capture it, block it, or step the king away.
