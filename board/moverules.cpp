@@ -121,6 +121,10 @@ inline bool SliderStepsFree(Square s, int line, const bool* landing, const i16* 
   return false;
 }
 
+// The slot of the bishop, rook or queen that last showed a move free of
+// any pin, for each side (see HasHintedOfficerMove).
+u8 freeOfficerHint[2] = {0, 0};
+
 // Not in check, over the bare board, after the pawn steps (`unsure` when
 // one was set aside): some piece has a move that is legal whatever the
 // pins. A piece on no line from its own king, or a move along that line,
@@ -141,7 +145,8 @@ inline bool SliderStepsFree(Square s, int line, const bool* landing, const i16* 
   const bool* landing = kLanding.allowed[m];
   const u16 officers = static_cast<u16>(nonPawns & ~(1u << pieceIndex[king]));
   for (u16 slots = officers; slots != 0; slots &= static_cast<u16>(slots - 1)) {
-    const PieceEntry& entry = pieces[std::countr_zero(slots)];
+    const int slot = std::countr_zero(slots);
+    const PieceEntry& entry = pieces[slot];
     const Square s = entry.square;
     const Piece piece = entry.piece;
     const int line = kLines.step[lineIndex + s];
@@ -155,10 +160,13 @@ inline bool SliderStepsFree(Square s, int line, const bool* landing, const i16* 
         }
       }
     } else {
-      if ((piece & kDiagonalSliders) && SliderStepsFree(s, line, landing, kDiagonalSteps, &unsure))
+      if (((piece & kDiagonalSliders) &&
+           SliderStepsFree(s, line, landing, kDiagonalSteps, &unsure)) ||
+          ((piece & kStraightSliders) &&
+           SliderStepsFree(s, line, landing, kStraightSteps, &unsure))) {
+        freeOfficerHint[m] = static_cast<u8>(slot);
         return true;
-      if ((piece & kStraightSliders) && SliderStepsFree(s, line, landing, kStraightSteps, &unsure))
-        return true;
+      }
     }
   }
 
@@ -178,12 +186,46 @@ inline bool SliderStepsFree(Square s, int line, const bool* landing, const i16* 
   return HasKingMove(king);
 }
 
+// Before HasPinFreeMove, the bishop, rook or queen that showed the side's
+// last move free of any pin, if it still stands in its slot: in endings
+// without a pawn that can step (most nodes of a rook or queen ending) it
+// mostly still has such a move, and this look saves one register where
+// the full pass saves six. A pin-free step of the piece is a legal move;
+// otherwise the full pass looks at it again.
+[[gnu::noinline]] bool HasHintedOfficerMove(bool unsure) {
+  const Color m = sideToMove;
+  const unsigned hint = freeOfficerHint[m];
+  if (hint < pieceCount[m]) {
+    const PieceEntry& entry = pieceList[m][hint];
+    const Piece piece = entry.piece;
+    const Square s = entry.square;
+    // The king is a real square here (HasMoveOutOfCheck asks only then).
+    const int line = kLines.step[kLineBias - kingSquare[m] + s];
+    const bool* landing = kLanding.allowed[m];
+    bool leavesLine = false;  // the full pass notes it for itself
+    if ((piece & kDiagonalSliders) &&
+        SliderStepsFree(s, line, landing, kDiagonalSteps, &leavesLine))
+      return true;
+    if ((piece & kStraightSliders) &&
+        SliderStepsFree(s, line, landing, kStraightSteps, &leavesLine))
+      return true;
+  }
+  return HasPinFreeMove(unsure);
+}
+
+// The slot of the pawn that last showed a move for each side, tried first
+// at the next test: the positions tested one after another differ by a
+// capture or two, so that pawn can mostly still step (four times in five),
+// and the test ends after one look instead of a walk over the blocked pawns
+// before it.
+u8 mobilePawnHint[2] = {0, 0};
+
 // Not in check: some piece has a move. In four positions out of five the
-// first pawns of the list already show one, a step onto an empty square
-// that keeps the pawn on its line from the king (its file) or that starts
-// on no such line: this first look needs nothing but the square ahead and
-// the line, few enough registers to save only two. The rest of the test
-// follows in HasPinFreeMove.
+// pawns already show one, a step onto an empty square that keeps the pawn
+// on its line from the king (its file) or that starts on no such line:
+// this first look needs nothing but the square ahead and the line, few
+// enough registers to save only two. The rest of the test follows in
+// HasPinFreeMove.
 [[gnu::noinline]] bool HasMoveOutOfCheck(Color m) {
   const Square king = kingSquare[m];
   if (king == 0) return HasMoveWithPinChecks(m);
@@ -192,20 +234,30 @@ inline bool SliderStepsFree(Square s, int line, const bool* landing, const i16* 
   const unsigned forward = static_cast<unsigned>(PawnForward(m));
   const unsigned lineIndex = static_cast<unsigned>(kLineBias - king);
   const PieceEntry* pieces = pieceList[m];
+  // Of the line steps (0, +-1, +-15, +-16, +-17) only the file's and none
+  // have their low four bits clear.
+  const auto stepsOnItsLine = [&](unsigned s) {
+    return board[s + forward] == kEmpty && (kLines.step[lineIndex + s] & 15) == 0;
+  };
+  const unsigned hint = mobilePawnHint[m];
+  if (hint < pieceCount[m] && (pieces[hint].piece & kPawn) && stepsOnItsLine(pieces[hint].square))
+    return true;
   const u16 pawns = static_cast<u16>(((1u << pieceCount[m]) - 1) & ~nonPawnSlots[m]);
   // A step onto an empty square that leaves the pawn's line: a pin might
   // forbid it.
   bool stepSetAside = false;
   for (u16 slots = pawns; slots != 0; slots &= static_cast<u16>(slots - 1)) {
-    const unsigned s = pieces[static_cast<unsigned>(std::countr_zero(slots))].square;
+    const unsigned slot = static_cast<unsigned>(std::countr_zero(slots));
+    const unsigned s = pieces[slot].square;
     if (board[s + forward] != kEmpty) continue;
-    // Of the line steps (0, +-1, +-15, +-16, +-17) only the file's and
-    // none have their low four bits clear.
-    if ((kLines.step[lineIndex + s] & 15) == 0) return true;
+    if ((kLines.step[lineIndex + s] & 15) == 0) {
+      mobilePawnHint[m] = static_cast<u8>(slot);
+      return true;
+    }
     stepSetAside = true;
   }
   // The side is read again there: holding it here would take a register.
-  return HasPinFreeMove(stepSetAside);
+  return HasHintedOfficerMove(stepSetAside);
 }
 
 // One checker: capture it, block it, or step the king away.
@@ -344,14 +396,25 @@ bool HasInterposition(const Checker& checker) {
   return false;
 }
 
-// The legal-move test over the current check and pin analysis.
-bool SideToMoveHasMove() {
-  const Color m = sideToMove;
-  if (timesInCheck == 0) return HasMoveOutOfCheck(m);
+namespace {
+
+// In check: the pins are filled in first, as every evasion needs them. Kept
+// out of line, so that the test out of check, asked far more often, saves
+// no registers for it.
+[[gnu::noinline]] bool HasMoveInCheck(Color m) {
   CompletePins();
   if (timesInCheck == 1) return HasMoveInSingleCheck(m);
   if (timesInCheck == 2) return HasKingMove(kingSquare[m]);
   return true;  // more checkers than a game allows: treated as movable
+}
+
+}  // namespace
+
+// The legal-move test over the current check and pin analysis.
+bool SideToMoveHasMove() {
+  const Color m = sideToMove;
+  if (timesInCheck == 0) return HasMoveOutOfCheck(m);
+  return HasMoveInCheck(m);
 }
 
 }  // namespace quintar

@@ -63,13 +63,11 @@ Move* PieceListCaptures(Move* out) {
 }  // namespace
 
 // Captures and step promotions of the side to move, or all its evasions in
-// check; uses the check and pin analysis the evaluation left in place.
-// When it left the pins out, the captures look them up piece by piece,
-// and the evasions have them filled in.
-void GenerateQuiescenceMoves(Move** list, u8* count) {
-  Move* const buffer = OpenMoveList();
-  Move* out = buffer;
-  *count = 0;
+// check, written into an open block; uses the check and pin analysis the
+// evaluation left in place. When it left the pins out, the captures look
+// them up piece by piece, and the evasions have them filled in.
+int WriteQuiescenceMoves(Move* block) {
+  Move* out = block;
   if (timesInCheck > 2) {
     Print("Error (times in check): %d\n", timesInCheck);
   } else if (timesInCheck > 0) {
@@ -78,7 +76,13 @@ void GenerateQuiescenceMoves(Move** list, u8* count) {
   } else {
     out = sideToMove == kWhite ? PieceListCaptures<kWhite>(out) : PieceListCaptures<kBlack>(out);
   }
-  *count = FinishMoveList(buffer, static_cast<int>(out - buffer), list);
+  return static_cast<int>(out - block);
+}
+
+// The same moves handed out as a counted list.
+void GenerateQuiescenceMoves(Move** list, u8* count) {
+  Move* const buffer = OpenMoveList();
+  *count = FinishMoveList(buffer, WriteQuiescenceMoves(buffer), list);
 }
 
 }  // namespace quintar

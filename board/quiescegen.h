@@ -8,4 +8,10 @@ namespace quintar {
 
 void GenerateQuiescenceMoves(Move** list, u8* count);
 
+// The moves GenerateQuiescenceMoves hands out, written into a block from
+// OpenMoveList; returns their number (not yet capped at kMaxMoveCount).
+// The caller hands the block on with FinishMoveList, which keeps the
+// statistics, or takes it back uncounted with CloseMoveList(block, 0, ...).
+int WriteQuiescenceMoves(Move* block);
+
 }  // namespace quintar

@@ -25,6 +25,15 @@ i16 Evaluate(u16 rootPly, const ScoreBound* bound, bool* boundUsed);
 // that is mate, stalemate or in check, and false with the static balance,
 // which PullTowardBound then moves toward a bound as Evaluate would.
 bool EvaluateWithoutBound(u16 rootPly, i16* score);
+
+// EvaluateWithoutBound split once more, for a caller that can often learn
+// from its own move generation that a move exists: EvaluateBeforeMoveTest
+// runs the check analysis and returns kInCheckSentinel in check, else the
+// static balance; ScoreWithoutMove, asked afterwards for the same
+// position, returns true with the mate or stalemate score when the side to
+// move has no legal move.
+i16 EvaluateBeforeMoveTest(u16 rootPly);
+bool ScoreWithoutMove(u16 rootPly, i16* score);
 i16 PullTowardBound(i16 score, const ScoreBound& bound);
 
 // Material plus piece-square sums of the side to move minus the opponent's.

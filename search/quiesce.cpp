@@ -2,6 +2,7 @@
 
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/movelist.h"
 #include "board/position.h"
 #include "board/quiescegen.h"
 #include "eval/evaluate.h"
@@ -27,72 +28,117 @@ inline i16 StandPatLeaf(MoveNode** pv, i16 stand) {
 
 }  // namespace
 
+// The check analysis and the score before the legal-move test, which the
+// quiescence node runs only where its own moves cannot answer it.
 NodeEvaluation EvaluateNode() {
-  NodeEvaluation e{false, 0};
-  e.settled = EvaluateWithoutBound(startPly, &e.score);
-  return e;
+  const i16 score = EvaluateBeforeMoveTest(startPly);
+  return NodeEvaluation{timesInCheck > 0, score};
 }
 
 namespace {
 
-// The stand pat from an evaluation: the table's bound applied as StandPat
-// describes. The evaluation does its own work before the table is read,
-// so that the slots prefetched when the move was made have arrived by then.
-inline i16 BoundedStandPat(const NodeEvaluation& evaluation, i8 ttDepth, i16 ttScore, u8 ttFlag,
-                           u32 ttSubtree) {
-  i16 score = evaluation.score;
-  const bool settled = evaluation.settled;
+// The table result for this node: probed here when asked (kTtProbeHere),
+// after the evaluation's own work, so that the slots prefetched when the
+// move was made have arrived by then.
+struct TableBound {
+  i8 depth;
+  i16 score;
+  u8 flag;
+  u32 subtree;
+};
+
+inline TableBound ProbeIfAsked(i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree) {
   if (ttDepth == kTtProbeHere) {
     TtResult entry;
-    if (TtProbe(&entry)) {
-      ttDepth = entry.depth;
-      ttFlag = entry.flag;
-      ttScore = entry.score;
-      ttSubtree = entry.subtree;
-    } else {
-      ttDepth = kTtNoEntry;
-    }
+    if (TtProbe(&entry)) return TableBound{entry.depth, entry.score, entry.flag, entry.subtree};
+    return TableBound{kTtNoEntry, ttScore, ttFlag, ttSubtree};
   }
-  if (settled || !(ttValue == 1 && ttDepth != kTtNoEntry)) return score;
-  score = PullTowardBound(score, ScoreBound{ttFlag, ttScore});
+  return TableBound{ttDepth, ttScore, ttFlag, ttSubtree};
+}
+
+// Whether the table's bound applies to a score that is not settled (mate,
+// stalemate, in check).
+inline bool BoundApplies(const TableBound& table) {
+  return ttValue == 1 && table.depth != kTtNoEntry;
+}
+
+// The stored subtree credited to the node count under the BigAll policy.
+inline void CreditSubtree(const TableBound& table) {
   if (Keepmethod == kKeepBigAll) {
-    nodeCount += ttSubtree;
-    nodeCorrection += ttSubtree;
+    nodeCount += table.subtree;
+    nodeCorrection += table.subtree;
   }
-  return score;
 }
 
 }  // namespace
 
 i16 StandPat(i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree) {
-  return BoundedStandPat(EvaluateNode(), ttDepth, ttScore, ttFlag, ttSubtree);
+  i16 score = 0;
+  const bool settled = EvaluateWithoutBound(startPly, &score);
+  const TableBound table = ProbeIfAsked(ttDepth, ttScore, ttFlag, ttSubtree);
+  if (settled || !BoundApplies(table)) return score;
+  CreditSubtree(table);
+  return PullTowardBound(score, ScoreBound{table.flag, table.score});
 }
 
 // Fail-soft search of captures and step promotions (every evasion in
 // check) above the stand pat, with the previous best move of this node
 // tried first. On return *pv holds the best line, or null after a stand pat.
+//
+// The stand pat is StandPat's, but the legal-move test that recognises
+// mate and stalemate is put off: a node that generates a move has one, so
+// only a node that cuts off by its stand pat, or generates nothing, runs
+// the test. That spares it at every interior node, in check as well.
 i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree,
             const NodeEvaluation* evaluated) {
-  // 1. Stand pat from the evaluation (which also recognises mate and
-  // stalemate and leaves the check and pin analysis for the generator).
-  const i16 stand = BoundedStandPat(evaluated != nullptr ? *evaluated : EvaluateNode(), ttDepth,
-                                    ttScore, ttFlag, ttSubtree);
+  // 1. Stand pat from the evaluation (which leaves the check and pin
+  // analysis for the generator), narrowed by the table's bound out of
+  // check; `settled` once mate and stalemate are ruled out or scored.
+  const NodeEvaluation evaluation = evaluated != nullptr ? *evaluated : EvaluateNode();
+  const TableBound table = ProbeIfAsked(ttDepth, ttScore, ttFlag, ttSubtree);
+  i16 stand = evaluation.score;
+  bool settled = false;
+  if (!evaluation.inCheck && BoundApplies(table)) {
+    stand = PullTowardBound(stand, ScoreBound{table.flag, table.score});
+    // The credit goes only to a node with a move, and before the poll
+    // below reads the node count: decided here (never under the default
+    // policy).
+    if (Keepmethod == kKeepBigAll) {
+      settled = true;
+      if (!ScoreWithoutMove(startPly, &stand)) CreditSubtree(table);
+    }
+  }
   CountNodeForPoll();
 
   // At the end of the per-ply stacks no move is made: the node is a leaf,
   // scored by its balance when it stands in check (the sentinel is no score).
   if (ply >= kMaxSearchPly) {
+    if (!settled) ScoreWithoutMove(startPly, &stand);
     return StandPatLeaf(pv, stand == kInCheckSentinel ? StaticBalance() : stand);
   }
 
-  // 2. Cut-off by the stand pat.
-  if (stand >= beta) return StandPatLeaf(pv, stand);
+  // 2. Cut-off by the stand pat, which must be the settled score. A mate
+  // or stalemate score below beta goes on to the (empty) generation.
+  if (stand >= beta) {
+    if (settled || !ScoreWithoutMove(startPly, &stand) || stand >= beta) {
+      return StandPatLeaf(pv, stand);
+    }
+    settled = true;
+  }
 
   // 3. Raise alpha and generate; a quiet position returns the stand pat.
+  // With no move written and the score not settled, the legal-move test
+  // decides; a mate or stalemate score at or above beta would have cut
+  // off before any generation, so its block goes back uncounted.
   if (stand > alpha) alpha = stand;
+  Move* const block = OpenMoveList();
+  const int written = WriteQuiescenceMoves(block);
   Move* list = nullptr;
-  u8 count = 0;
-  GenerateQuiescenceMoves(&list, &count);
+  if (written == 0 && !settled && ScoreWithoutMove(startPly, &stand) && stand >= beta) {
+    CloseMoveList(block, 0, &list);
+    return StandPatLeaf(pv, stand);
+  }
+  const u8 count = FinishMoveList(block, written, &list);
   if (count == 0) return StandPatLeaf(pv, stand);
 
   // 4. Interior quiescence node.

@@ -9,16 +9,16 @@ namespace quintar {
 constexpr i8 kTtNoEntry = -1;
 constexpr i8 kTtProbeHere = -2;
 
-// The evaluation of a node before any table bound is applied: whether it
-// is settled (mate, stalemate, or in check with a move: no bound applies)
-// and its score.
+// The evaluation of a node before the legal-move test and any table
+// bound: whether the side to move is in check, and the score
+// (kInCheckSentinel in check, else the static balance).
 struct NodeEvaluation {
-  bool settled;
+  bool inCheck;
   i16 score;
 };
 
 // Evaluates the current position (with the check analysis the move
-// generators then use).
+// generators then use); Quiesce settles mate and stalemate.
 NodeEvaluation EvaluateNode();
 
 // The stand pat of a quiescence node: probes the table when asked to

@@ -101,6 +101,45 @@ TEST_P(PinCaseTest, AgreesWithTheGenerator) {
 INSTANTIATE_TEST_SUITE_P(Positions, PinCaseTest, testing::ValuesIn(kPinCases),
                          test::CaseName<PinCase>);
 
+// The test first tries the pawn, or the bishop, rook or queen, that showed
+// the side's last move. That piece must be asked again in full: here it
+// could move one position before, and now its move would leave the pin
+// line (stalemate), or its slot has gone to another piece.
+TEST(HasMoveHintTest, ThePieceOfTheLastAnswerIsAskedAgain) {
+  struct Step {
+    const char* fen;
+    const char* lastMove;
+    bool hasMove;
+  };
+  const Step sequences[][2] = {
+      // The pawn on b2 steps, then is pinned by the bishop.
+      {{"8/8/5b2/8/1n6/8/1P6/K1k5 b - - 0 1", "f6e7", true},
+       {"8/8/5b2/8/1n6/8/1P6/K1k5 b - - 0 1", "f6d4", false}},
+      // The pawn on b2 steps; then its slot holds a pinned knight.
+      {{"8/8/5b2/8/1n6/8/1P6/K1k5 b - - 0 1", "f6e7", true},
+       {"8/8/5b2/8/1n6/8/1N6/K1k5 b - - 0 1", "f6d4", false}},
+      // The rook (and the bishop) moves freely, then is pinned: the test
+      // tries the piece that last showed a move free of pins first, too.
+      {{"8/8/5b2/8/1n6/8/1R6/K1k5 b - - 0 1", "f6e7", true},
+       {"8/8/5b2/8/1n6/8/1R6/K1k5 b - - 0 1", "f6d4", false}},
+      {{"7r/8/8/8/8/8/B1k5/K7 b - - 0 1", "h8b8", true},
+       {"7r/8/8/8/8/8/B1k5/K7 b - - 0 1", "h8a8", false}},
+      // The pawn on c2 steps; then the king is alone in its list.
+      {{"8/8/5b2/8/1n6/8/2P5/K1k5 b - - 0 1", "f6e7", true},
+       {"8/8/8/8/1n6/1b6/8/K1k5 b - - 0 1", "b3c2", false}},
+  };
+  for (const auto& sequence : sequences) {
+    for (const Step& step : sequence) {
+      test::LoadFen(step.fen);
+      MakeMove(FindMove(step.lastMove));
+      const Answers answers = AskBothWays();
+      EXPECT_EQ(answers.full, step.hasMove) << step.fen << " " << step.lastMove;
+      EXPECT_EQ(answers.pending, step.hasMove) << step.fen << " " << step.lastMove;
+      EXPECT_EQ(GeneratorHasMove(), step.hasMove) << step.fen << " " << step.lastMove;
+    }
+  }
+}
+
 // Every node of the move tree of every suite position, as deep as keeps
 // each tree small: both analyses give the generator's answer. The counts
 // show that the tree holds what the test is about: positions with pinned
