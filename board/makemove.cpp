@@ -267,11 +267,11 @@ void FormatMoveText(const Move& move, char* text) {
 }
 
 MoveTextContext CurrentTextContext(const Move& move) {
-  return MoveTextContext{sideToMove, engineColor, forceMode != 0, MoverLetter(board[move.from])};
+  return MoveTextContext{sideToMove, engineColor, forceMode != 0, board[move.from]};
 }
 
 void WriteMoveText(const Move& move, const MoveTextContext& context, char* text) {
-  WriteText(move, context.side, context.engine, context.force, context.letter, text);
+  WriteText(move, context.side, context.engine, context.force, MoverLetter(context.mover), text);
 }
 
 const char* MoveTextAt(int p) {

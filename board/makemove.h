@@ -113,13 +113,16 @@ void TakeBackAnySearchMove();
 void FormatMoveText(const Move& move, char* text);
 
 // What the text of a move depends on besides the move itself: the side
-// making it, the engine's side, force mode and the mover's letter, as they
-// stand before the move is made.
+// making it, the engine's side, force mode and the moving piece, as they
+// stand before the move is made. The piece is kept as its code and its
+// letter looked up when the text is written (the letters change only
+// together with an empty position, never while a text waits), which
+// keeps the cost of taking a context to four plain loads.
 struct MoveTextContext {
   Color side;
   u8 engine;
   bool force;
-  char letter;
+  Piece mover;
 };
 // The context of a move of sideToMove in the current position.
 MoveTextContext CurrentTextContext(const Move& move);
