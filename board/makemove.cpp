@@ -80,17 +80,19 @@ inline const HashKey* KeysOf(Piece piece, Color c) {
 [[gnu::always_inline]] inline void RemoveFromList(Color c, Square square) {
   const u8 last = --pieceCount[c];
   const u8 slot = pieceIndex[square];
-  pieceList[c][slot] = pieceList[c][last];
-  pieceIndex[pieceList[c][slot].square] = slot;
-  // The slot bits follow the entry that moved (none when the last slot
-  // itself was removed).
-  const u16 lastBit = static_cast<u16>(1u << last);
+  const PieceEntry moved = pieceList[c][last];
+  pieceList[c][slot] = moved;
+  pieceIndex[moved.square] = slot;
+  // The slot bits follow the entry that moved: the slot gets the bits of
+  // the piece now in it, then the last slot's bits go. When the last slot
+  // itself was removed, the second step clears what the first set, so one
+  // sequence without a test serves both cases.
   const u16 slotBit = static_cast<u16>(1u << slot);
-  const u16 keep = static_cast<u16>(~(lastBit | slotBit));
-  const u16 nonPawnMoved = (slot != last && (nonPawnSlots[c] & lastBit)) ? slotBit : 0;
-  const u16 sliderMoved = (slot != last && (sliderSlots[c] & lastBit)) ? slotBit : 0;
-  nonPawnSlots[c] = static_cast<u16>((nonPawnSlots[c] & keep) | nonPawnMoved);
-  sliderSlots[c] = static_cast<u16>((sliderSlots[c] & keep) | sliderMoved);
+  const u16 keepLast = static_cast<u16>(~(1u << last));
+  nonPawnSlots[c] =
+      static_cast<u16>(((nonPawnSlots[c] & ~slotBit) | NonPawnBit(moved.piece, slot)) & keepLast);
+  sliderSlots[c] =
+      static_cast<u16>(((sliderSlots[c] & ~slotBit) | SliderBit(moved.piece, slot)) & keepLast);
 }
 
 // Appends a restored piece at the end of colour c's list.
@@ -129,6 +131,34 @@ constexpr RightsTable BuildRightsKept() {
 
 constexpr RightsTable kRights = BuildRightsKept();
 
+constexpr RightsTouch MakeRightsTouch() {
+  RightsTouch t{};
+  t.bySquare[kH1] = kWhiteShortRight;
+  t.bySquare[kA1] = kWhiteLongRight;
+  t.bySquare[kH8] = kBlackShortRight;
+  t.bySquare[kA8] = kBlackLongRight;
+  for (int code = 0; code < 256; ++code) {
+    if (code & kKing)
+      t.byPiece[code] = (code & kWhiteBit) ? (kWhiteShortRight | kWhiteLongRight)
+                                           : (kBlackShortRight | kBlackLongRight);
+  }
+  return t;
+}
+
+// XORs the keys of the lost rights into *k.
+inline void XorLostRights(u8 lost, HashKey* k) {
+  if (lost & kWhiteShortRight) XorKey(k, castlingHashTable[kWhite][0]);
+  if (lost & kWhiteLongRight) XorKey(k, castlingHashTable[kWhite][1]);
+  if (lost & kBlackShortRight) XorKey(k, castlingHashTable[kBlack][0]);
+  if (lost & kBlackLongRight) XorKey(k, castlingHashTable[kBlack][1]);
+}
+
+}  // namespace
+
+constexpr RightsTouch kRightsTouch = MakeRightsTouch();
+
+namespace {
+
 // The castling rights after a move of `piece` (side m) from `from` to `to`
 // with `rights` held before it; each lost right's key goes into *k. The
 // rights a square keeps are one look-up (instead of eight comparisons at
@@ -142,10 +172,7 @@ inline u8 RightsAfterMove(u8 rights, Piece piece, Color m, Square from, Square t
         m == kWhite ? ~(kWhiteShortRight | kWhiteLongRight) : ~(kBlackShortRight | kBlackLongRight);
   const u8 lost = static_cast<u8>(rights & ~kept);
   if (!lost) return rights;
-  if (lost & kWhiteShortRight) XorKey(k, castlingHashTable[kWhite][0]);
-  if (lost & kWhiteLongRight) XorKey(k, castlingHashTable[kWhite][1]);
-  if (lost & kBlackShortRight) XorKey(k, castlingHashTable[kBlack][0]);
-  if (lost & kBlackLongRight) XorKey(k, castlingHashTable[kBlack][1]);
+  XorLostRights(lost, k);
   return static_cast<u8>(rights & kept);
 }
 
@@ -240,11 +267,11 @@ void FormatMoveText(const Move& move, char* text) {
 }
 
 MoveTextContext CurrentTextContext(const Move& move) {
-  return MoveTextContext{sideToMove, engineColor, forceMode != 0, MoverLetter(board[move.from])};
+  return MoveTextContext{sideToMove, engineColor, forceMode != 0, board[move.from]};
 }
 
 void WriteMoveText(const Move& move, const MoveTextContext& context, char* text) {
-  WriteText(move, context.side, context.engine, context.force, context.letter, text);
+  WriteText(move, context.side, context.engine, context.force, MoverLetter(context.mover), text);
 }
 
 const char* MoveTextAt(int p) {
@@ -279,7 +306,7 @@ namespace {
     recordLength = n;
   }
   ply = n;
-  savedBeforeMove[p] = SavedBeforeMove{{materialSum[0], materialSum[1]}, {pstSum[0], pstSum[1]}};
+  savedBeforeMove[p] = SavedBeforeMove{{pstSum[0], pstSum[1]}, lastToSquare};
   lastToSquare = to;
   HashKey k = hashHistory[p];
   lastIrreversibleHistory[n] = ((piece & kPawn) || move.captured) ? n : lastIrreversibleHistory[p];
@@ -369,19 +396,26 @@ namespace {
 //
 // Ordinary moves and captures (all but a few moves in a hundred in a
 // search) take the short way below: one test for all the rare kinds, and
-// the tables of the moving piece found by its code. It does the same steps
-// as MakeAnyMove for these moves.
+// the tables of the moving and the captured piece found by their codes. It
+// does the same steps as MakeAnyMove for these moves. A piece code without
+// a type bit, moving or captured, goes the whole way too, so the short way
+// calls nothing: without a call it needs no saved registers and no frame,
+// which is about a tenth of its cost.
 HashKey MakeMove(const Move& move) {
   const Square from = move.from;
+  const Square to = move.to;
+  const u8 kind = move.kind;
   const Piece piece = board[from];
-  if ((move.kind & kSpecialKinds) || (piece & kTypeBits) == 0) [[unlikely]]
+  const Piece victim = board[to];
+  const bool capture = (kind & kindCapture) != 0;
+  if ((kind & kSpecialKinds) || (piece & kTypeBits) == 0 || (capture && (victim & kTypeBits) == 0))
+      [[unlikely]]
     return MakeAnyMove(move);
 
   const u16 p = ply;
   const u16 n = static_cast<u16>(p + 1);
   const Color m = sideToMove;
   const Color o = static_cast<Color>(m ^ 1);
-  const Square to = move.to;
 
   // Record and text, reused when the same move is made again at this ply;
   // the text is written when it is first read.
@@ -391,9 +425,13 @@ HashKey MakeMove(const Move& move) {
     recordLength = n;
   }
   ply = n;
-  savedBeforeMove[p] = SavedBeforeMove{{materialSum[0], materialSum[1]}, {pstSum[0], pstSum[1]}};
+  savedBeforeMove[p] = SavedBeforeMove{{pstSum[0], pstSum[1]}, lastToSquare};
   lastToSquare = to;
-  lastIrreversibleHistory[n] = ((piece & kPawn) || move.captured) ? n : lastIrreversibleHistory[p];
+  // A select rather than a branch: whether a move is irreversible does not
+  // follow a pattern the branch predictor can learn.
+  u16 lastIrreversible = lastIrreversibleHistory[p];
+  if ((piece & kPawn) || move.captured) lastIrreversible = n;
+  lastIrreversibleHistory[n] = lastIrreversible;
 
   // Moving piece: score and key, its tables found by its code (a legal
   // move's piece has the mover's colour).
@@ -408,12 +446,14 @@ HashKey MakeMove(const Move& move) {
   if (piece & kKing) kingSquare[m] = to;
   castlingHistory[n] = RightsAfterMove(castlingHistory[p], piece, m, from, to, &k);
 
-  if (move.kind & kindCapture) {
-    const Piece victim = board[to];
+  if (capture) {
+    // The victim's tables by its type and the opponent's colour, as
+    // EvalTableOf and KeysOf choose them.
+    const Piece code = static_cast<Piece>((victim & ~kWhiteBit) | o);
     materialSum[o] -= pieceValue[victim];
     RemoveFromList(o, to);
-    AddPst(o, -(EvalTableOf(victim, o)[to] + captureBonus));
-    XorKey(&k, KeysOf(victim, o)[to]);
+    AddPst(o, -(kCodeTables.pst[code][to] + captureBonus));
+    XorKey(&k, kCodeTables.keys[code][to]);
   }
 
   // Move the piece.
@@ -426,7 +466,7 @@ HashKey MakeMove(const Move& move) {
 
   // En-passant square of this ply, and the key of the previous one.
   const Square epBefore = epSquareHistory[p];
-  if (move.kind & kindDoubleStep) {
+  if (kind & kindDoubleStep) {
     epSquareHistory[n] = pawnPushTargets[m][from][0];
     XorKey(&k, enPassantHashTable[FileOf(from)]);
   } else {
@@ -484,11 +524,12 @@ HashKey KeyAfterMove(const Move& move) {
 namespace {
 
 // Takes the last move back; the per-ply history above the new ply stays as
-// it was, so the record can be reused. kRestoreSums puts the sums back as
-// they were before the move instead of undoing each change (the table
-// look-ups of the undo are most of what it saves: about 2 % of a search's
-// instructions); right only while the evaluation tables stay as they were
-// when the move was made.
+// it was, so the record can be reused. kRestoreSums puts the piece-square
+// sums and lastToSquare back as they were before the move instead of
+// undoing each change (the table look-ups of the undo are most of what it
+// saves: about 2 % of a search's instructions); right only while the
+// evaluation tables stay as they were when the move was made. The material
+// sums are undone by the values either way.
 template <bool kRestoreSums>
 inline void TakeBack() {
   const u16 n = static_cast<u16>(ply - 1);
@@ -499,7 +540,8 @@ inline void TakeBack() {
   const Color o = !m;
 
   ply = n;
-  lastToSquare = n > 0 ? moveHistory[n - 1].to : 0;
+  if (kRestoreSums) lastToSquare = savedBeforeMove[n].lastTo;
+  else lastToSquare = n > 0 ? moveHistory[n - 1].to : 0;
   sideToMove = m;
 
   // Move back.
@@ -516,10 +558,8 @@ inline void TakeBack() {
     const Piece pawn = m | kPawn;
     board[from] = pawn;
     SetSlotPiece(m, pieceIndex[from], pawn);
-    if (!kRestoreSums) {
-      materialSum[m] += pieceValue[pawn] - pieceValue[q];
-      AddPst(m, -(EvalTableOf(q, m)[to] - pawnEvalTable[m][to]));
-    }
+    materialSum[m] += pieceValue[pawn] - pieceValue[q];
+    if (!kRestoreSums) AddPst(m, -(EvalTableOf(q, m)[to] - pawnEvalTable[m][to]));
   }
 
   // The castling rook.
@@ -542,23 +582,17 @@ inline void TakeBack() {
     const Square s = pawnPushTargets[o][to][0];
     AppendToList(o, s, move.captured);
     board[s] = move.captured;
-    if (!kRestoreSums) {
-      materialSum[o] += pieceValue[move.captured];
-      AddPst(o, pawnEvalTable[o][s]);
-    }
+    materialSum[o] += pieceValue[move.captured];
+    if (!kRestoreSums) AddPst(o, pawnEvalTable[o][s]);
   } else if (move.kind & kindCapture) {
     board[to] = move.captured;
     AppendToList(o, to, move.captured);
-    if (!kRestoreSums) {
-      materialSum[o] += pieceValue[move.captured];
-      AddPst(o, EvalTableOf(move.captured, o)[to] + captureBonus);
-    }
+    materialSum[o] += pieceValue[move.captured];
+    if (!kRestoreSums) AddPst(o, EvalTableOf(move.captured, o)[to] + captureBonus);
   }
 
   if (kRestoreSums) {
     const SavedBeforeMove& saved = savedBeforeMove[n];
-    materialSum[0] = saved.material[0];
-    materialSum[1] = saved.material[1];
     pstSum[0] = saved.pst[0];
     pstSum[1] = saved.pst[1];
   } else {

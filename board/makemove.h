@@ -4,6 +4,7 @@
 #pragma once
 
 #include "board/hashkeys.h"
+#include "board/material.h"
 #include "board/position.h"
 #include "board/types.h"
 #include "board/validate.h"
@@ -49,11 +50,13 @@ void UnmakeMove();
 inline void UnmakeSearchMove();
 
 // What MakeMove saves at each ply for UnmakeSearchMove to put back: the
-// sums as they were before the move made at that ply. Written only by
-// MakeMove.
-struct SavedBeforeMove {
-  i32 material[2];
+// piece-square sums and lastToSquare as they were before the move made at
+// that ply (the material sums are undone by the captured piece's value,
+// which costs less than saving and restoring them at every move). Written
+// only by MakeMove; eight bytes, so that an entry is found by a shift.
+struct alignas(8) SavedBeforeMove {
   i16 pst[2];
+  Square lastTo;
 };
 extern SavedBeforeMove savedBeforeMove[kStackSize];
 
@@ -61,8 +64,24 @@ extern SavedBeforeMove savedBeforeMove[kStackSize];
 // (the rook), en passant (the pawn behind) and promotion.
 constexpr u8 kSpecialKinds = kindCastleShort | kindCastleLong | kindEnPassant | kindPromotion;
 
-// A move from or to a rook's corner can take a castling right away.
-constexpr bool IsCastlingCorner(Square s) { return s == kA1 || s == kH1 || s == kA8 || s == kH8; }
+// The castling rights a move can take away: those of a rook corner it
+// leaves or reaches, and both of the side's for a king (by piece code; a
+// legal move's piece has the mover's colour). The rights a move loses are
+// the rights held and'ed with the three entries: one test finds that a
+// move loses none, instead of a test of the king bit and of four corners
+// at each end.
+struct RightsTouch {
+  u8 bySquare[kSquareSlots];
+  u8 byPiece[256];
+};
+extern const RightsTouch kRightsTouch;
+
+// The rights that the move of `piece` from `from` to `to` takes away from
+// `rights`.
+[[gnu::always_inline]] inline u8 RightsLost(u8 rights, Piece piece, Square from, Square to) {
+  return static_cast<u8>(rights & (kRightsTouch.bySquare[from] | kRightsTouch.bySquare[to] |
+                                   kRightsTouch.byPiece[piece]));
+}
 
 // The low half of KeyAfterMove, the part a table index is taken from. An
 // ordinary move or capture that takes no castling right away takes a short
@@ -75,8 +94,7 @@ constexpr bool IsCastlingCorner(Square s) { return s == kA1 || s == kH1 || s == 
   const HashKey* own = kCodeTables.keys[piece];
   const HashKey* victim = kCodeTables.keys[board[to]];
   const bool capture = (move.kind & kindCapture) != 0;
-  const bool rightsMayGo = castlingHistory[p] != 0 &&
-                           ((piece & kKing) || IsCastlingCorner(from) || IsCastlingCorner(to));
+  const bool rightsMayGo = RightsLost(castlingHistory[p], piece, from, to) != 0;
   if ((move.kind & (kSpecialKinds | kindDoubleStep)) || rightsMayGo || own == nullptr ||
       (capture && victim == nullptr)) [[unlikely]]
     return KeyAfterMove(move).low;
@@ -95,13 +113,16 @@ void TakeBackAnySearchMove();
 void FormatMoveText(const Move& move, char* text);
 
 // What the text of a move depends on besides the move itself: the side
-// making it, the engine's side, force mode and the mover's letter, as they
-// stand before the move is made.
+// making it, the engine's side, force mode and the moving piece, as they
+// stand before the move is made. The piece is kept as its code and its
+// letter looked up when the text is written (the letters change only
+// together with an empty position, never while a text waits), which
+// keeps the cost of taking a context to four plain loads.
 struct MoveTextContext {
   Color side;
   u8 engine;
   bool force;
-  char letter;
+  Piece mover;
 };
 // The context of a move of sideToMove in the current position.
 MoveTextContext CurrentTextContext(const Move& move);
@@ -114,8 +135,9 @@ void WriteMoveText(const Move& move, const MoveTextContext& context, char* text)
 const char* MoveTextAt(int p);
 
 // The short way takes back an ordinary move or capture: the piece goes
-// back, a captured piece returns at the end of its list, and the sums come
-// from what MakeMove saved.
+// back, a captured piece returns at the end of its list with its value,
+// and the piece-square sums and the last destination come from what
+// MakeMove saved (a load instead of a test and a look-up in the record).
 [[gnu::always_inline]] inline void UnmakeSearchMove() {
   const u16 n = static_cast<u16>(ply - 1);
   const Move& move = moveHistory[n];
@@ -130,7 +152,7 @@ const char* MoveTextAt(int p);
   const SavedBeforeMove& saved = savedBeforeMove[n];
 
   ply = n;
-  lastToSquare = n > 0 ? moveHistory[n - 1].to : 0;
+  lastToSquare = saved.lastTo;
   sideToMove = m;
 
   const u8 slot = pieceIndex[to];
@@ -148,13 +170,12 @@ const char* MoveTextAt(int p);
     pieceList[o][last] = PieceEntry{to, captured};
     nonPawnSlots[o] |= NonPawnBit(captured, last);
     sliderSlots[o] |= SliderBit(captured, last);
+    materialSum[o] += pieceValue[captured];
   } else {
     board[to] = kEmpty;
   }
   if (piece & kKing) kingSquare[m] = from;
 
-  materialSum[0] = saved.material[0];
-  materialSum[1] = saved.material[1];
   pstSum[0] = saved.pst[0];
   pstSum[1] = saved.pst[1];
   QASSERT_POSITION_AFTER_UNMAKE();
