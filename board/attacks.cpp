@@ -373,17 +373,21 @@ namespace {
 
 // For a piece at an offset from the king, the neighbours of the king (bit
 // i for kKingSteps[i]) that it could attack: exactly for a knight and a
-// king, along an open line for the sliders.
+// king, along an open line for the sliders. The knight, diagonal and
+// straight masks share one word (kReachOfPiece picks a piece's part of it
+// without a branch per kind).
 struct NeighbourReach {
-  u8 knight;
+  u32 jumpsAndLines;  // byte 0 knight, byte 1 diagonal, byte 2 straight
   u8 king;
-  u8 diagonal;
-  u8 straight;
 };
 
 struct NeighbourTables {
   NeighbourReach reach[2 * kLineBias];
 };
+
+constexpr u32 kKnightReachShift = 0;
+constexpr u32 kDiagonalReachShift = 8;
+constexpr u32 kStraightReachShift = 16;
 
 constexpr NeighbourTables BuildNeighbourReach() {
   NeighbourTables tables{};
@@ -393,11 +397,11 @@ constexpr NeighbourTables BuildNeighbourReach() {
       const int fromNeighbour = offset - kKingSteps[i];
       if (fromNeighbour == 0 || fromNeighbour < -119 || fromNeighbour > 119) continue;
       const u8 attackers = kLines.attackers[kLineBias + fromNeighbour];
-      const u8 bit = static_cast<u8>(1u << i);
-      if (attackers & kKnight) r.knight |= bit;
-      if (attackers & kKing) r.king |= bit;
-      if (attackers & kBishop) r.diagonal |= bit;
-      if (attackers & kRook) r.straight |= bit;
+      const u32 bit = 1u << i;
+      if (attackers & kKnight) r.jumpsAndLines |= bit << kKnightReachShift;
+      if (attackers & kBishop) r.jumpsAndLines |= bit << kDiagonalReachShift;
+      if (attackers & kRook) r.jumpsAndLines |= bit << kStraightReachShift;
+      if (attackers & kKing) r.king |= static_cast<u8>(bit);
     }
   }
   return tables;
@@ -405,49 +409,77 @@ constexpr NeighbourTables BuildNeighbourReach() {
 
 constexpr NeighbourTables kNeighbourReach = BuildNeighbourReach();
 
+// The part of NeighbourReach::jumpsAndLines that a knight, bishop, rook or
+// queen uses, by piece code (the colour bit does not matter).
+struct ReachMasks {
+  u32 mask[256];
+};
+
+constexpr ReachMasks BuildReachOfPiece() {
+  ReachMasks masks{};
+  for (int p = 0; p < 256; ++p) {
+    if (p & kBorder) continue;
+    u32 m = 0;
+    if (p & kKnight) m |= 0xFFu << kKnightReachShift;
+    if (p & kDiagonalSliders) m |= 0xFFu << kDiagonalReachShift;
+    if (p & kStraightSliders) m |= 0xFFu << kStraightReachShift;
+    masks.mask[p] = m;
+  }
+  return masks;
+}
+
+constexpr ReachMasks kReachOfPiece = BuildReachOfPiece();
+
 }  // namespace
 
 // One pass over the attacking pieces answers for every candidate square at
 // once, instead of one pass over them per square: a table gives the
 // neighbours each piece could reach from where it stands, and only a
-// slider's lines are walked. Pawns attack from one capture step behind a
-// square, which two cells of the board tell for the squares still open.
+// slider's lines are walked. The enemy king is looked up first, from its
+// square, and left out of the pass; pawns attack from one capture step
+// behind a square, which two cells of the board tell for the squares still
+// open, and are skipped when the side has none.
 u8 AttackedNeighbours(Square king, Color by, u8 candidates) {
-  const Piece pawn = static_cast<Piece>(by | kPawn);
-  const int behind = -PawnForward(by);
   u8 attacked = 0;
+  u16 slots = nonPawnSlots[by];
+  const Square enemyKing = kingSquare[by];
+  if (enemyKing != 0) {
+    attacked = kNeighbourReach.reach[kLineBias + enemyKing - king].king;
+    slots &= static_cast<u16>(~(1u << pieceIndex[enemyKing]));
+  }
+  u8 left = static_cast<u8>(candidates & ~attacked);
   const PieceEntry* pieces = pieceList[by];
-  for (u16 slots = nonPawnSlots[by]; slots != 0; slots &= static_cast<u16>(slots - 1)) {
-    if ((candidates & ~attacked) == 0) break;
+  for (; slots != 0 && left != 0; slots &= static_cast<u16>(slots - 1)) {
     const PieceEntry& entry = pieces[std::countr_zero(slots)];
-    const Piece p = entry.piece;
     const Square q = entry.square;
-    const NeighbourReach& reach = kNeighbourReach.reach[kLineBias + q - king];
-    if (p & kKnight) {
-      attacked |= reach.knight;
-      continue;
-    }
-    if (p & kKing) {
-      attacked |= reach.king;
-      continue;
-    }
-    u8 lines = static_cast<u8>(((p & kDiagonalSliders) ? reach.diagonal : 0) |
-                               ((p & kStraightSliders) ? reach.straight : 0));
-    lines &= static_cast<u8>(candidates & ~attacked);
+    const u32 reach =
+        kNeighbourReach.reach[kLineBias + q - king].jumpsAndLines & kReachOfPiece.mask[entry.piece];
+    attacked |= static_cast<u8>(reach >> kKnightReachShift);
+    u8 lines =
+        static_cast<u8>(((reach >> kDiagonalReachShift) | (reach >> kStraightReachShift)) & left);
     for (; lines != 0; lines &= static_cast<u8>(lines - 1)) {
       const int i = std::countr_zero(lines);
       const int t = king + kKingSteps[i];
       const int step = kLines.step[kLineBias + q - t];
-      int a = t + step;
-      while (board[a] == kEmpty) a += step;
-      if (a == q) attacked |= static_cast<u8>(1u << i);
+      const Piece* cell = board + t + step;
+      while (*cell == kEmpty) cell += step;
+      if (cell == board + q) attacked |= static_cast<u8>(1u << i);
     }
+    left = static_cast<u8>(candidates & ~attacked);
   }
-  for (u8 left = static_cast<u8>(candidates & ~attacked); left != 0;
-       left &= static_cast<u8>(left - 1)) {
-    const int i = std::countr_zero(left);
-    const int t = king + kKingSteps[i] + behind;
-    if (board[t - 1] == pawn || board[t + 1] == pawn) attacked |= static_cast<u8>(1u << i);
+  // Pawns: the slots in use that hold no other piece.
+  const u16 pawnSlots = static_cast<u16>(((1u << pieceCount[by]) - 1) & ~nonPawnSlots[by]);
+  if (pawnSlots != 0) {
+    // Unrolled over the eight steps, so that every cell is read at a fixed
+    // offset from one pointer and a step that is no candidate costs one
+    // test.
+    const Piece pawn = static_cast<Piece>(by | kPawn);
+    const Piece* behind = board + king - PawnForward(by);
+    for (int i = 0; i < 8; ++i) {
+      const int step = kKingSteps[i];
+      if ((left & (1u << i)) && (behind[step - 1] == pawn || behind[step + 1] == pawn))
+        attacked |= static_cast<u8>(1u << i);
+    }
   }
   attacked &= candidates;
 #ifdef QUINTAR_ASSERT

@@ -114,6 +114,41 @@ inline bool CastlingStepsAllowed(Color side, bool longSide, bool crossingSafe) {
          board[c] == kEmpty && board[b] == kEmpty && !IsSquareAttacked(c, !side);
 }
 
+// For each side, the cells a king step may go to: 1 for an empty square or
+// an enemy piece, 0 for an own piece or a border cell. One table read per
+// step replaces the tests for empty, border and colour.
+struct StepTargets {
+  u8 open[2][256];
+};
+
+constexpr StepTargets BuildStepTargets() {
+  StepTargets t{};
+  for (int side = 0; side < 2; ++side) {
+    for (int p = 0; p < 256; ++p) {
+      t.open[side][p] =
+          (p == kEmpty || IsEnemyPiece(static_cast<Piece>(p), static_cast<Color>(side))) ? 1 : 0;
+    }
+  }
+  return t;
+}
+
+constexpr StepTargets kStepTargets = BuildStepTargets();
+
+// The bit of each king step (kKingSteps order) by step, indexed by the
+// step plus kStepBitBias; 0 for an offset that is no king step.
+constexpr int kStepBitBias = 17;
+struct StepBits {
+  u8 bit[2 * kStepBitBias + 1];
+};
+
+constexpr StepBits BuildStepBits() {
+  StepBits b{};
+  for (int i = 0; i < 8; ++i) b.bit[kStepBitBias + kKingSteps[i]] = static_cast<u8>(1u << i);
+  return b;
+}
+
+constexpr StepBits kStepBits = BuildStepBits();
+
 }  // namespace
 
 // King steps (straight, then diagonal) to squares that are not attacked
@@ -123,32 +158,34 @@ inline bool CastlingStepsAllowed(Color side, bool longSide, bool crossingSafe) {
 // per square did for one square.
 Move* GenerateKingMoves(Square king, Move* out) {
   const Color s = sideToMove;
-  board[kingSquare[s]] = kEmpty;
-  // A step off the board meets a border cell, which is neither empty nor
-  // an enemy piece.
+  board[king] = kEmpty;
+  // The neighbours are read at fixed offsets from one pointer (the loops
+  // over the eight steps are unrolled).
+  const Piece* around = board + king;
+  const u8* open = kStepTargets.open[s];
   u8 candidates = 0;
-  for (int i = 0; i < 8; ++i) {
-    const Piece target = board[king + kKingSteps[i]];
-    if (target == kEmpty || IsEnemyPiece(target, s)) candidates |= static_cast<u8>(1u << i);
-  }
+  for (int i = 0; i < 8; ++i) candidates |= static_cast<u8>(open[around[kKingSteps[i]]] << i);
   // In check by a slider, an empty square on its line stays attacked
   // through the lifted king, and a piece behind the king on it is
-  // defended by the line itself (KingStepAllowed).
-  for (const Checker& checker : checkers) {
-    const i16 c = checker.direction;
-    if (c == 0) continue;
-    for (int i = 0; i < 8; ++i) {
-      const int step = kKingSteps[i];
-      if (step == -c || (step == c && board[king + step] == kEmpty))
-        candidates &= static_cast<u8>(~(1u << i));
+  // defended by the line itself (KingStepAllowed). Out of check (most
+  // calls) both directions are 0.
+  if ((checkers[0].direction | checkers[1].direction) != 0) {
+    for (const Checker& checker : checkers) {
+      const i16 c = checker.direction;
+      if (c == 0) continue;
+      const u8 toward = kStepBits.bit[kStepBitBias + c];
+      const u8 away = kStepBits.bit[kStepBitBias - c];
+      candidates &= static_cast<u8>(~away);
+      if (around[c] == kEmpty) candidates &= static_cast<u8>(~toward);
     }
   }
   if (candidates != 0) candidates &= static_cast<u8>(~AttackedNeighbours(king, !s, candidates));
   const u8 safeSteps = candidates;
-  for (; candidates != 0; candidates &= static_cast<u8>(candidates - 1)) {
-    const Square t = static_cast<Square>(king + kKingSteps[std::countr_zero(candidates)]);
-    const Piece target = board[t];
-    out = AddMove(out, king, t, target, 0, target == kEmpty ? kindQuiet : kindCapture);
+  for (int i = 0; i < 8; ++i) {
+    if (!(candidates & (1u << i))) continue;
+    const Piece target = around[kKingSteps[i]];
+    out = AddMove(out, king, static_cast<Square>(king + kKingSteps[i]), target, 0,
+                  target == kEmpty ? kindQuiet : kindCapture);
   }
   if (timesInCheck == 0 && (castlingHistory[ply] & kCastlingRights[s]) != 0) {
     const Square home = s == kWhite ? kE1 : kE8;
@@ -168,7 +205,7 @@ Move* GenerateKingMoves(Square king, Move* out) {
         out = AddMove(out, home, s == kWhite ? kC1 : kC8, 0, 0, kindCastleLong);
     }
   }
-  board[kingSquare[s]] = static_cast<Piece>(s | kKing);
+  board[king] = static_cast<Piece>(s | kKing);
   return out;
 }
 
