@@ -372,63 +372,60 @@ bool IsSquareAttacked(Square target, Color by) {
 namespace {
 
 // For a piece at an offset from the king, the neighbours of the king (bit
-// i for kKingSteps[i]) that it could attack: exactly for a knight and a
-// king, along an open line for the sliders. The knight, diagonal and
-// straight masks share one word (kReachOfPiece picks a piece's part of it
-// without a branch per kind).
-struct NeighbourReach {
-  u32 jumpsAndLines;  // byte 0 knight, byte 1 diagonal, byte 2 straight
-  u8 king;
-};
-
+// i for kKingSteps[i]) that it could attack, by the kind of piece (none,
+// knight, bishop, rook, queen; see `kind` below). The low byte
+// holds the neighbours it attacks for sure: a knight's jumps, a slider's
+// step next to the square. The high byte holds those a slider reaches
+// along a line whose squares between must still be found empty. A king's
+// reach is exact and kept apart.
+// The kind of piece by piece code (the colour bit does not matter) indexes
+// `reach`: 0 for pawns, kings, empty and border. The step table and the
+// king steps are copied in, so that the pass over the pieces finds every
+// table it reads from one base address (a register fewer in a loop that
+// has none to spare).
+constexpr int kReachKinds = 5;
 struct NeighbourTables {
-  NeighbourReach reach[2 * kLineBias];
+  u16 reach[kReachKinds][2 * kLineBias];
+  u8 king[2 * kLineBias];
+  u8 kind[256];
+  i8 step[2 * kLineBias];
+  i16 kingSteps[8];
 };
-
-constexpr u32 kKnightReachShift = 0;
-constexpr u32 kDiagonalReachShift = 8;
-constexpr u32 kStraightReachShift = 16;
 
 constexpr NeighbourTables BuildNeighbourReach() {
   NeighbourTables tables{};
+  constexpr Piece kKindPieces[kReachKinds] = {0, kKnight, kBishop, kRook, kQueen};
   for (int offset = -119; offset <= 119; ++offset) {
-    NeighbourReach& r = tables.reach[kLineBias + offset];
     for (int i = 0; i < 8; ++i) {
       const int fromNeighbour = offset - kKingSteps[i];
       if (fromNeighbour == 0 || fromNeighbour < -119 || fromNeighbour > 119) continue;
       const u8 attackers = kLines.attackers[kLineBias + fromNeighbour];
-      const u32 bit = 1u << i;
-      if (attackers & kKnight) r.jumpsAndLines |= bit << kKnightReachShift;
-      if (attackers & kBishop) r.jumpsAndLines |= bit << kDiagonalReachShift;
-      if (attackers & kRook) r.jumpsAndLines |= bit << kStraightReachShift;
-      if (attackers & kKing) r.king |= static_cast<u8>(bit);
+      const bool adjacent = (attackers & kKing) != 0;
+      const u16 bit = static_cast<u16>(1u << i);
+      for (int kind = 1; kind < kReachKinds; ++kind) {
+        const Piece p = kKindPieces[kind];
+        u16& r = tables.reach[kind][kLineBias + offset];
+        if ((p & kKnight) && (attackers & kKnight)) r |= bit;
+        const bool onLine = ((p & kDiagonalSliders) && (attackers & kBishop)) ||
+                            ((p & kStraightSliders) && (attackers & kRook));
+        if (onLine) r |= adjacent ? bit : static_cast<u16>(bit << 8);
+      }
+      if (attackers & kKing) tables.king[kLineBias + offset] |= static_cast<u8>(bit);
     }
   }
+  for (int p = 0; p < 256; ++p) {
+    if (p & kBorder) continue;
+    if (p & kKnight) tables.kind[p] = 1;
+    if (p & kBishop) tables.kind[p] = 2;
+    if (p & kRook) tables.kind[p] = 3;
+    if (p & kQueen) tables.kind[p] = 4;
+  }
+  for (int o = 0; o < 2 * kLineBias; ++o) tables.step[o] = kLines.step[o];
+  for (int i = 0; i < 8; ++i) tables.kingSteps[i] = kKingSteps[i];
   return tables;
 }
 
 constexpr NeighbourTables kNeighbourReach = BuildNeighbourReach();
-
-// The part of NeighbourReach::jumpsAndLines that a knight, bishop, rook or
-// queen uses, by piece code (the colour bit does not matter).
-struct ReachMasks {
-  u32 mask[256];
-};
-
-constexpr ReachMasks BuildReachOfPiece() {
-  ReachMasks masks{};
-  for (int p = 0; p < 256; ++p) {
-    if (p & kBorder) continue;
-    u32 m = 0;
-    if (p & kKnight) m |= 0xFFu << kKnightReachShift;
-    if (p & kDiagonalSliders) m |= 0xFFu << kDiagonalReachShift;
-    if (p & kStraightSliders) m |= 0xFFu << kStraightReachShift;
-    masks.mask[p] = m;
-  }
-  return masks;
-}
-
-constexpr ReachMasks kReachOfPiece = BuildReachOfPiece();
 
 }  // namespace
 
@@ -438,43 +435,45 @@ constexpr ReachMasks kReachOfPiece = BuildReachOfPiece();
 // slider's lines are walked. The enemy king is looked up first, from its
 // square, and left out of the pass; pawns attack from one capture step
 // behind a square, which two cells of the board tell for the squares still
-// open, and are skipped when the side has none.
-u8 AttackedNeighbours(Square king, Color by, u8 candidates) {
+// open, and are skipped when the side has none. With the attacking colour
+// fixed at compile time the side's tables are read at fixed addresses.
+template <Color By>
+u8 AttackedNeighbours(Square king, u8 candidates) {
+  const int kingOffset = kLineBias - king;
   u8 attacked = 0;
-  u16 slots = nonPawnSlots[by];
-  const Square enemyKing = kingSquare[by];
+  u16 slots = nonPawnSlots[By];
+  const Square enemyKing = kingSquare[By];
   if (enemyKing != 0) {
-    attacked = kNeighbourReach.reach[kLineBias + enemyKing - king].king;
+    attacked = kNeighbourReach.king[kingOffset + enemyKing];
     slots &= static_cast<u16>(~(1u << pieceIndex[enemyKing]));
   }
   u8 left = static_cast<u8>(candidates & ~attacked);
-  const PieceEntry* pieces = pieceList[by];
-  for (; slots != 0 && left != 0; slots &= static_cast<u16>(slots - 1)) {
-    const PieceEntry& entry = pieces[std::countr_zero(slots)];
-    const Square q = entry.square;
-    const u32 reach =
-        kNeighbourReach.reach[kLineBias + q - king].jumpsAndLines & kReachOfPiece.mask[entry.piece];
-    attacked |= static_cast<u8>(reach >> kKnightReachShift);
-    u8 lines =
-        static_cast<u8>(((reach >> kDiagonalReachShift) | (reach >> kStraightReachShift)) & left);
+  if (left == 0) slots = 0;
+  for (; slots != 0; slots &= static_cast<u16>(slots - 1)) {
+    const PieceEntry entry = pieceList[By][std::countr_zero(slots)];
+    const int offset = kingOffset + entry.square;
+    const u16 reach = kNeighbourReach.reach[kNeighbourReach.kind[entry.piece]][offset];
+    attacked |= static_cast<u8>(reach);
+    u8 lines = static_cast<u8>((reach >> 8) & left);
+    const Piece* slider = board + entry.square;
     for (; lines != 0; lines &= static_cast<u8>(lines - 1)) {
-      const int i = std::countr_zero(lines);
-      const int t = king + kKingSteps[i];
-      const int step = kLines.step[kLineBias + q - t];
-      const Piece* cell = board + t + step;
+      const int kingStep = kNeighbourReach.kingSteps[std::countr_zero(lines)];
+      const int step = kNeighbourReach.step[offset - kingStep];
+      const Piece* cell = board + king + kingStep + step;
       while (*cell == kEmpty) cell += step;
-      if (cell == board + q) attacked |= static_cast<u8>(1u << i);
+      if (cell == slider) attacked |= static_cast<u8>(lines & -lines);
     }
     left = static_cast<u8>(candidates & ~attacked);
+    if (left == 0) break;
   }
   // Pawns: the slots in use that hold no other piece.
-  const u16 pawnSlots = static_cast<u16>(((1u << pieceCount[by]) - 1) & ~nonPawnSlots[by]);
-  if (pawnSlots != 0) {
+  const u16 pawnSlots = static_cast<u16>(((1u << pieceCount[By]) - 1) & ~nonPawnSlots[By]);
+  if (pawnSlots != 0 && left != 0) {
     // Unrolled over the eight steps, so that every cell is read at a fixed
     // offset from one pointer and a step that is no candidate costs one
     // test.
-    const Piece pawn = static_cast<Piece>(by | kPawn);
-    const Piece* behind = board + king - PawnForward(by);
+    constexpr Piece pawn = static_cast<Piece>(By | kPawn);
+    const Piece* behind = board + king - PawnForward(By);
     for (int i = 0; i < 8; ++i) {
       const int step = kKingSteps[i];
       if ((left & (1u << i)) && (behind[step - 1] == pawn || behind[step + 1] == pawn))
@@ -486,12 +485,15 @@ u8 AttackedNeighbours(Square king, Color by, u8 candidates) {
   for (int i = 0; i < 8; ++i) {
     if (candidates & (1u << i)) {
       QASSERT(((attacked >> i) & 1) ==
-              IsSquareAttacked(static_cast<Square>(king + kKingSteps[i]), by));
+              IsSquareAttacked(static_cast<Square>(king + kKingSteps[i]), By));
     }
   }
 #endif
   return attacked;
 }
+
+template u8 AttackedNeighbours<kWhite>(Square king, u8 candidates);
+template u8 AttackedNeighbours<kBlack>(Square king, u8 candidates);
 
 bool FirstPieceOnRay(int count, const Square* ray, RayHit* hit) {
   for (int j = 0; j < count; ++j) {
