@@ -76,9 +76,14 @@ namespace {
 // order of the king's rays (diagonal and straight interleaved), knights in
 // the order of the king's knight targets, then pawns; every checker is
 // counted and the first two kept.
-void FindChecksAndPins() {
-  const Color s = sideToMove;
-  const Square k = kingSquare[s];
+namespace {
+
+// The scan of FindChecksAndPins with the side to move fixed at compile
+// time, so that both sides' tables are read at fixed addresses.
+template <Color S>
+void ChecksAndPinsOf() {
+  constexpr Color o = !S;
+  const Square k = kingSquare[S];
   for (int i = 0; i < pinnedCount; ++i) pinDirection[pinnedSquares[i]] = 0;
   pinnedCount = 0;
   pinsPending = false;
@@ -93,7 +98,6 @@ void FindChecksAndPins() {
   // Slots of the sliders and knights that give check; they are put in
   // scan order afterwards, only when there are any.
   u16 checking = 0;
-  const Color o = !s;
   const PieceEntry* enemies = pieceList[o];
   for (u16 slots = sliderSlots[o]; slots != 0; slots &= static_cast<u16>(slots - 1)) {
     const int slot = std::countr_zero(slots);
@@ -106,7 +110,7 @@ void FindChecksAndPins() {
     while (board[a] == kEmpty) a += step;
     if (a == q) {
       checking |= static_cast<u16>(1u << slot);
-    } else if ((board[a] & kWhiteBit) == s) {
+    } else if ((board[a] & kWhiteBit) == S) {
       int b = a + step;
       while (board[b] == kEmpty) b += step;
       if (b == q) {
@@ -128,12 +132,19 @@ void FindChecksAndPins() {
   // An enemy pawn checks from one of the king's two capture targets; the
   // cells around a real square are real or border cells, so they are read
   // straight from the board (in the order of pawnCaptureDirections).
-  const Piece enemyPawn = static_cast<Piece>(o | kPawn);
+  constexpr Piece enemyPawn = static_cast<Piece>(o | kPawn);
   for (int j = 0; j < 2; ++j) {
-    const Square t = static_cast<Square>(k + pawnCaptureDirections[s][j]);
+    const Square t = static_cast<Square>(k + pawnCaptureDirections[S][j]);
     if (board[t] == enemyPawn) RecordChecker(&n, t, 0);
   }
   timesInCheck = static_cast<u8>(n);
+}
+
+}  // namespace
+
+void FindChecksAndPins() {
+  if (sideToMove == kWhite) ChecksAndPinsOf<kWhite>();
+  else ChecksAndPinsOf<kBlack>();
 }
 
 void CompletePins() {
