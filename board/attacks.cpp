@@ -354,20 +354,21 @@ void FindChecksAfterMove() {
 #endif
 }
 
-// Pawns first (the two squares they would attack from), then every other
-// piece of the attacking side whose offset to the target is one of its
-// moves, a slider only when the squares between are empty.
-bool IsSquareAttacked(Square target, Color by) {
+namespace {
+
+// IsSquareAttacked with the attacking colour fixed at compile time, so
+// that its tables are read at fixed addresses.
+template <Color By>
+bool AttackedBy(Square target) {
   if (target == 0) return false;  // a missing king's square
-  // A pawn of `by` attacks from one capture step behind the target; around
+  // A pawn of `By` attacks from one capture step behind the target; around
   // a real square those cells are real or border cells.
-  const Piece pawn = static_cast<Piece>(by | kPawn);
-  const int behind = -PawnForward(by);
-  if (board[target + behind - 1] == pawn || board[target + behind + 1] == pawn) return true;
+  constexpr Piece pawn = static_cast<Piece>(By | kPawn);
+  const Piece* behind = board + target - PawnForward(By);
+  if (behind[-1] == pawn || behind[1] == pawn) return true;
   const u8* attackers = kLines.attackers + kLineBias + target;
-  const PieceEntry* pieces = pieceList[by];
-  for (u16 slots = nonPawnSlots[by]; slots != 0; slots &= static_cast<u16>(slots - 1)) {
-    const PieceEntry& entry = pieces[std::countr_zero(slots)];
+  for (u16 slots = nonPawnSlots[By]; slots != 0; slots &= static_cast<u16>(slots - 1)) {
+    const PieceEntry& entry = pieceList[By][std::countr_zero(slots)];
     const Piece p = entry.piece;
     const Square from = entry.square;
     if (!(attackers[-from] & p)) continue;
@@ -378,6 +379,15 @@ bool IsSquareAttacked(Square target, Color by) {
     if (t == target) return true;
   }
   return false;
+}
+
+}  // namespace
+
+// Pawns first (the two squares they would attack from), then every other
+// piece of the attacking side whose offset to the target is one of its
+// moves, a slider only when the squares between are empty.
+bool IsSquareAttacked(Square target, Color by) {
+  return by == kWhite ? AttackedBy<kWhite>(target) : AttackedBy<kBlack>(target);
 }
 
 namespace {
