@@ -69,16 +69,15 @@ namespace {
 
 }  // namespace
 
+namespace {
+
 // Walks from the king toward every enemy slider that stands on one of its
 // lines: the slider checks when it is the first piece met, and pins an own
 // piece that is the only one between them; then every enemy knight a jump
 // away, then the two pawn squares. Sliding checkers are recorded in the
 // order of the king's rays (diagonal and straight interleaved), knights in
 // the order of the king's knight targets, then pawns; every checker is
-// counted and the first two kept.
-namespace {
-
-// The scan of FindChecksAndPins with the side to move fixed at compile
+// counted and the first two kept. The side to move S is fixed at compile
 // time, so that both sides' tables are read at fixed addresses.
 template <Color S>
 void ChecksAndPinsOf() {
@@ -142,6 +141,7 @@ void ChecksAndPinsOf() {
 
 }  // namespace
 
+// The scan above for the side to move, by its colour.
 void FindChecksAndPins() {
   if (sideToMove == kWhite) ChecksAndPinsOf<kWhite>();
   else ChecksAndPinsOf<kBlack>();

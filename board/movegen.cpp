@@ -178,6 +178,8 @@ constexpr StepTails BuildStepTails() {
 
 constexpr StepTails kStepTails = BuildStepTails();
 
+// Writes the king step from `from` to `to`, onto a cell holding `target`,
+// at `out` and returns the next free record.
 inline Move* AddKingStep(Move* out, Square from, Square to, Piece target) {
   const u64 record = from | (static_cast<u64>(to) << 16) | kStepTails.tail[target];
   std::memcpy(out, &record, sizeof record);
@@ -241,6 +243,7 @@ Move* KingMoves(Square king, Move* out) {
 
 }  // namespace
 
+// King steps and castling of the side to move, by its colour.
 Move* GenerateKingMoves(Square king, Move* out) {
   return sideToMove == kWhite ? KingMoves<kWhite>(king, out) : KingMoves<kBlack>(king, out);
 }
