@@ -69,16 +69,20 @@ namespace {
 
 }  // namespace
 
+namespace {
+
 // Walks from the king toward every enemy slider that stands on one of its
 // lines: the slider checks when it is the first piece met, and pins an own
 // piece that is the only one between them; then every enemy knight a jump
 // away, then the two pawn squares. Sliding checkers are recorded in the
 // order of the king's rays (diagonal and straight interleaved), knights in
 // the order of the king's knight targets, then pawns; every checker is
-// counted and the first two kept.
-void FindChecksAndPins() {
-  const Color s = sideToMove;
-  const Square k = kingSquare[s];
+// counted and the first two kept. The side to move S is fixed at compile
+// time, so that both sides' tables are read at fixed addresses.
+template <Color S>
+void ChecksAndPinsOf() {
+  constexpr Color o = !S;
+  const Square k = kingSquare[S];
   for (int i = 0; i < pinnedCount; ++i) pinDirection[pinnedSquares[i]] = 0;
   pinnedCount = 0;
   pinsPending = false;
@@ -93,7 +97,6 @@ void FindChecksAndPins() {
   // Slots of the sliders and knights that give check; they are put in
   // scan order afterwards, only when there are any.
   u16 checking = 0;
-  const Color o = !s;
   const PieceEntry* enemies = pieceList[o];
   for (u16 slots = sliderSlots[o]; slots != 0; slots &= static_cast<u16>(slots - 1)) {
     const int slot = std::countr_zero(slots);
@@ -106,7 +109,7 @@ void FindChecksAndPins() {
     while (board[a] == kEmpty) a += step;
     if (a == q) {
       checking |= static_cast<u16>(1u << slot);
-    } else if ((board[a] & kWhiteBit) == s) {
+    } else if ((board[a] & kWhiteBit) == S) {
       int b = a + step;
       while (board[b] == kEmpty) b += step;
       if (b == q) {
@@ -128,12 +131,20 @@ void FindChecksAndPins() {
   // An enemy pawn checks from one of the king's two capture targets; the
   // cells around a real square are real or border cells, so they are read
   // straight from the board (in the order of pawnCaptureDirections).
-  const Piece enemyPawn = static_cast<Piece>(o | kPawn);
+  constexpr Piece enemyPawn = static_cast<Piece>(o | kPawn);
   for (int j = 0; j < 2; ++j) {
-    const Square t = static_cast<Square>(k + pawnCaptureDirections[s][j]);
+    const Square t = static_cast<Square>(k + pawnCaptureDirections[S][j]);
     if (board[t] == enemyPawn) RecordChecker(&n, t, 0);
   }
   timesInCheck = static_cast<u8>(n);
+}
+
+}  // namespace
+
+// The scan above for the side to move, by its colour.
+void FindChecksAndPins() {
+  if (sideToMove == kWhite) ChecksAndPinsOf<kWhite>();
+  else ChecksAndPinsOf<kBlack>();
 }
 
 void CompletePins() {
@@ -343,20 +354,21 @@ void FindChecksAfterMove() {
 #endif
 }
 
-// Pawns first (the two squares they would attack from), then every other
-// piece of the attacking side whose offset to the target is one of its
-// moves, a slider only when the squares between are empty.
-bool IsSquareAttacked(Square target, Color by) {
+namespace {
+
+// IsSquareAttacked with the attacking colour fixed at compile time, so
+// that its tables are read at fixed addresses.
+template <Color By>
+bool AttackedBy(Square target) {
   if (target == 0) return false;  // a missing king's square
-  // A pawn of `by` attacks from one capture step behind the target; around
+  // A pawn of `By` attacks from one capture step behind the target; around
   // a real square those cells are real or border cells.
-  const Piece pawn = static_cast<Piece>(by | kPawn);
-  const int behind = -PawnForward(by);
-  if (board[target + behind - 1] == pawn || board[target + behind + 1] == pawn) return true;
+  constexpr Piece pawn = static_cast<Piece>(By | kPawn);
+  const Piece* behind = board + target - PawnForward(By);
+  if (behind[-1] == pawn || behind[1] == pawn) return true;
   const u8* attackers = kLines.attackers + kLineBias + target;
-  const PieceEntry* pieces = pieceList[by];
-  for (u16 slots = nonPawnSlots[by]; slots != 0; slots &= static_cast<u16>(slots - 1)) {
-    const PieceEntry& entry = pieces[std::countr_zero(slots)];
+  for (u16 slots = nonPawnSlots[By]; slots != 0; slots &= static_cast<u16>(slots - 1)) {
+    const PieceEntry& entry = pieceList[By][std::countr_zero(slots)];
     const Piece p = entry.piece;
     const Square from = entry.square;
     if (!(attackers[-from] & p)) continue;
@@ -369,37 +381,68 @@ bool IsSquareAttacked(Square target, Color by) {
   return false;
 }
 
+}  // namespace
+
+// Pawns first (the two squares they would attack from), then every other
+// piece of the attacking side whose offset to the target is one of its
+// moves, a slider only when the squares between are empty.
+bool IsSquareAttacked(Square target, Color by) {
+  return by == kWhite ? AttackedBy<kWhite>(target) : AttackedBy<kBlack>(target);
+}
+
 namespace {
 
 // For a piece at an offset from the king, the neighbours of the king (bit
-// i for kKingSteps[i]) that it could attack: exactly for a knight and a
-// king, along an open line for the sliders.
-struct NeighbourReach {
-  u8 knight;
-  u8 king;
-  u8 diagonal;
-  u8 straight;
-};
-
+// i for kKingSteps[i]) that it could attack, by the kind of piece (none,
+// knight, bishop, rook, queen; see `kind` below). The low byte
+// holds the neighbours it attacks for sure: a knight's jumps, a slider's
+// step next to the square. The high byte holds those a slider reaches
+// along a line whose squares between must still be found empty. A king's
+// reach is exact and kept apart.
+// The kind of piece by piece code (the colour bit does not matter) indexes
+// `reach`: 0 for pawns, kings, empty and border. The step table and the
+// king steps are copied in, so that the pass over the pieces finds every
+// table it reads from one base address (a register fewer in a loop that
+// has none to spare).
+constexpr int kReachKinds = 5;
 struct NeighbourTables {
-  NeighbourReach reach[2 * kLineBias];
+  u16 reach[kReachKinds][2 * kLineBias];
+  u8 king[2 * kLineBias];
+  u8 kind[256];
+  i8 step[2 * kLineBias];
+  i16 kingSteps[8];
 };
 
 constexpr NeighbourTables BuildNeighbourReach() {
   NeighbourTables tables{};
+  constexpr Piece kKindPieces[kReachKinds] = {0, kKnight, kBishop, kRook, kQueen};
   for (int offset = -119; offset <= 119; ++offset) {
-    NeighbourReach& r = tables.reach[kLineBias + offset];
     for (int i = 0; i < 8; ++i) {
       const int fromNeighbour = offset - kKingSteps[i];
       if (fromNeighbour == 0 || fromNeighbour < -119 || fromNeighbour > 119) continue;
       const u8 attackers = kLines.attackers[kLineBias + fromNeighbour];
-      const u8 bit = static_cast<u8>(1u << i);
-      if (attackers & kKnight) r.knight |= bit;
-      if (attackers & kKing) r.king |= bit;
-      if (attackers & kBishop) r.diagonal |= bit;
-      if (attackers & kRook) r.straight |= bit;
+      const bool adjacent = (attackers & kKing) != 0;
+      const u16 bit = static_cast<u16>(1u << i);
+      for (int kind = 1; kind < kReachKinds; ++kind) {
+        const Piece p = kKindPieces[kind];
+        u16& r = tables.reach[kind][kLineBias + offset];
+        if ((p & kKnight) && (attackers & kKnight)) r |= bit;
+        const bool onLine = ((p & kDiagonalSliders) && (attackers & kBishop)) ||
+                            ((p & kStraightSliders) && (attackers & kRook));
+        if (onLine) r |= adjacent ? bit : static_cast<u16>(bit << 8);
+      }
+      if (attackers & kKing) tables.king[kLineBias + offset] |= static_cast<u8>(bit);
     }
   }
+  for (int p = 0; p < 256; ++p) {
+    if (p & kBorder) continue;
+    if (p & kKnight) tables.kind[p] = 1;
+    if (p & kBishop) tables.kind[p] = 2;
+    if (p & kRook) tables.kind[p] = 3;
+    if (p & kQueen) tables.kind[p] = 4;
+  }
+  for (int o = 0; o < 2 * kLineBias; ++o) tables.step[o] = kLines.step[o];
+  for (int i = 0; i < 8; ++i) tables.kingSteps[i] = kKingSteps[i];
   return tables;
 }
 
@@ -410,56 +453,68 @@ constexpr NeighbourTables kNeighbourReach = BuildNeighbourReach();
 // One pass over the attacking pieces answers for every candidate square at
 // once, instead of one pass over them per square: a table gives the
 // neighbours each piece could reach from where it stands, and only a
-// slider's lines are walked. Pawns attack from one capture step behind a
-// square, which two cells of the board tell for the squares still open.
-u8 AttackedNeighbours(Square king, Color by, u8 candidates) {
-  const Piece pawn = static_cast<Piece>(by | kPawn);
-  const int behind = -PawnForward(by);
+// slider's lines are walked. The enemy king is looked up first, from its
+// square, and left out of the pass; pawns attack from one capture step
+// behind a square, which two cells of the board tell for the squares still
+// open, and are skipped when the side has none. With the attacking colour
+// fixed at compile time the side's tables are read at fixed addresses.
+template <Color By>
+u8 AttackedNeighbours(Square king, u8 candidates) {
+  const int kingOffset = kLineBias - king;
   u8 attacked = 0;
-  const PieceEntry* pieces = pieceList[by];
-  for (u16 slots = nonPawnSlots[by]; slots != 0; slots &= static_cast<u16>(slots - 1)) {
-    if ((candidates & ~attacked) == 0) break;
-    const PieceEntry& entry = pieces[std::countr_zero(slots)];
-    const Piece p = entry.piece;
-    const Square q = entry.square;
-    const NeighbourReach& reach = kNeighbourReach.reach[kLineBias + q - king];
-    if (p & kKnight) {
-      attacked |= reach.knight;
-      continue;
-    }
-    if (p & kKing) {
-      attacked |= reach.king;
-      continue;
-    }
-    u8 lines = static_cast<u8>(((p & kDiagonalSliders) ? reach.diagonal : 0) |
-                               ((p & kStraightSliders) ? reach.straight : 0));
-    lines &= static_cast<u8>(candidates & ~attacked);
-    for (; lines != 0; lines &= static_cast<u8>(lines - 1)) {
-      const int i = std::countr_zero(lines);
-      const int t = king + kKingSteps[i];
-      const int step = kLines.step[kLineBias + q - t];
-      int a = t + step;
-      while (board[a] == kEmpty) a += step;
-      if (a == q) attacked |= static_cast<u8>(1u << i);
-    }
+  u16 slots = nonPawnSlots[By];
+  const Square enemyKing = kingSquare[By];
+  if (enemyKing != 0) {
+    attacked = kNeighbourReach.king[kingOffset + enemyKing];
+    slots &= static_cast<u16>(~(1u << pieceIndex[enemyKing]));
   }
-  for (u8 left = static_cast<u8>(candidates & ~attacked); left != 0;
-       left &= static_cast<u8>(left - 1)) {
-    const int i = std::countr_zero(left);
-    const int t = king + kKingSteps[i] + behind;
-    if (board[t - 1] == pawn || board[t + 1] == pawn) attacked |= static_cast<u8>(1u << i);
+  u8 left = static_cast<u8>(candidates & ~attacked);
+  if (left == 0) slots = 0;
+  for (; slots != 0; slots &= static_cast<u16>(slots - 1)) {
+    const PieceEntry entry = pieceList[By][std::countr_zero(slots)];
+    const int offset = kingOffset + entry.square;
+    const u16 reach = kNeighbourReach.reach[kNeighbourReach.kind[entry.piece]][offset];
+    attacked |= static_cast<u8>(reach);
+    u8 lines = static_cast<u8>((reach >> 8) & left);
+    const Piece* slider = board + entry.square;
+    for (; lines != 0; lines &= static_cast<u8>(lines - 1)) {
+      const int kingStep = kNeighbourReach.kingSteps[std::countr_zero(lines)];
+      const int step = kNeighbourReach.step[offset - kingStep];
+      const Piece* cell = board + king + kingStep + step;
+      while (*cell == kEmpty) cell += step;
+      if (cell == slider) attacked |= static_cast<u8>(lines & -lines);
+    }
+    left = static_cast<u8>(candidates & ~attacked);
+    if (left == 0) break;
+  }
+  // Pawns: the slots in use that hold no other piece.
+  const u16 pawnSlots = static_cast<u16>(((1u << pieceCount[By]) - 1) & ~nonPawnSlots[By]);
+  if (pawnSlots != 0 && left != 0) {
+    // Unrolled over the eight steps, so that every cell is read at a fixed
+    // offset from one pointer and a step that is no candidate costs one
+    // test.
+    constexpr Piece pawn = static_cast<Piece>(By | kPawn);
+    const Piece* behind = board + king - PawnForward(By);
+    for (int i = 0; i < 8; ++i) {
+      const int step = kKingSteps[i];
+      if ((left & (1u << i)) && (behind[step - 1] == pawn || behind[step + 1] == pawn))
+        attacked |= static_cast<u8>(1u << i);
+    }
   }
   attacked &= candidates;
 #ifdef QUINTAR_ASSERT
   for (int i = 0; i < 8; ++i) {
     if (candidates & (1u << i)) {
       QASSERT(((attacked >> i) & 1) ==
-              IsSquareAttacked(static_cast<Square>(king + kKingSteps[i]), by));
+              IsSquareAttacked(static_cast<Square>(king + kKingSteps[i]), By));
     }
   }
 #endif
   return attacked;
 }
+
+template u8 AttackedNeighbours<kWhite>(Square king, u8 candidates);
+template u8 AttackedNeighbours<kBlack>(Square king, u8 candidates);
 
 bool FirstPieceOnRay(int count, const Square* ray, RayHit* hit) {
   for (int j = 0; j < count; ++j) {

@@ -60,10 +60,11 @@ constexpr i16 kKingSteps[8] = {16, -16, 1, -1, 17, 15, -15, -17};
 
 // Of the squares next to `king` named by `candidates` (bit i for the step
 // kKingSteps[i]; each a real square that is empty or holds an enemy of
-// `by`), those that a piece of colour `by` attacks: bit i set when
-// IsSquareAttacked(king + kKingSteps[i], by) is true with the board as it
-// stands (the caller lifts its king first).
-u8 AttackedNeighbours(Square king, Color by, u8 candidates);
+// `By`), those that a piece of colour `By` attacks: bit i set when
+// IsSquareAttacked(king + kKingSteps[i], By) is true with the board as it
+// stands (the caller lifts its king first). Defined for both colours.
+template <Color By>
+u8 AttackedNeighbours(Square king, u8 candidates);
 
 // First occupied real square among the first `count` entries of a ray.
 bool FirstPieceOnRay(int count, const Square* ray, RayHit* hit);

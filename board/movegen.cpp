@@ -1,7 +1,9 @@
 #include "board/movegen.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 #include "board/attacks.h"
 #include "board/bulkcount.h"
@@ -114,62 +116,136 @@ inline bool CastlingStepsAllowed(Color side, bool longSide, bool crossingSafe) {
          board[c] == kEmpty && board[b] == kEmpty && !IsSquareAttacked(c, !side);
 }
 
-}  // namespace
+// For each side and king step i, the cells that step may go to: bit i
+// for an empty square or an enemy piece, 0 for an own piece or a border
+// cell. One table read per step (already shifted into place) replaces the
+// tests for empty, border and colour.
+struct StepTargets {
+  u8 open[2][8][256];
+};
 
-// King steps (straight, then diagonal) to squares that are not attacked
-// with the king lifted off the board, then castling when not in check. The
-// steps that the board and the checking lines leave are tested for attacks
-// all at once (AttackedNeighbours), which costs about what one attack test
-// per square did for one square.
-Move* GenerateKingMoves(Square king, Move* out) {
-  const Color s = sideToMove;
-  board[kingSquare[s]] = kEmpty;
-  // A step off the board meets a border cell, which is neither empty nor
-  // an enemy piece.
-  u8 candidates = 0;
-  for (int i = 0; i < 8; ++i) {
-    const Piece target = board[king + kKingSteps[i]];
-    if (target == kEmpty || IsEnemyPiece(target, s)) candidates |= static_cast<u8>(1u << i);
-  }
-  // In check by a slider, an empty square on its line stays attacked
-  // through the lifted king, and a piece behind the king on it is
-  // defended by the line itself (KingStepAllowed).
-  for (const Checker& checker : checkers) {
-    const i16 c = checker.direction;
-    if (c == 0) continue;
+constexpr StepTargets BuildStepTargets() {
+  StepTargets t{};
+  for (int side = 0; side < 2; ++side) {
     for (int i = 0; i < 8; ++i) {
-      const int step = kKingSteps[i];
-      if (step == -c || (step == c && board[king + step] == kEmpty))
-        candidates &= static_cast<u8>(~(1u << i));
+      for (int p = 0; p < 256; ++p) {
+        const bool open =
+            p == kEmpty || IsEnemyPiece(static_cast<Piece>(p), static_cast<Color>(side));
+        t.open[side][i][p] = open ? static_cast<u8>(1u << i) : 0;
+      }
     }
   }
-  if (candidates != 0) candidates &= static_cast<u8>(~AttackedNeighbours(king, !s, candidates));
+  return t;
+}
+
+constexpr StepTargets kStepTargets = BuildStepTargets();
+
+// The bit of each king step (kKingSteps order) by step, indexed by the
+// step plus kStepBitBias; 0 for an offset that is no king step.
+constexpr int kStepBitBias = 17;
+struct StepBits {
+  u8 bit[2 * kStepBitBias + 1];
+};
+
+constexpr StepBits BuildStepBits() {
+  StepBits b{};
+  for (int i = 0; i < 8; ++i) b.bit[kStepBitBias + kKingSteps[i]] = static_cast<u8>(1u << i);
+  return b;
+}
+
+constexpr StepBits kStepBits = BuildStepBits();
+
+// The last four bytes of a king step's Move record (captured piece, no
+// promotion, kind, padding), by the code on the target cell, so that a
+// step is written with one 8-byte store instead of five field stores and
+// a test for the kind.
+struct StepTails {
+  u64 tail[256];
+};
+
+static_assert(sizeof(Move) == 8 && offsetof(Move, captured) == 4 &&
+              offsetof(Move, promotion) == 5 && offsetof(Move, kind) == 6 &&
+              std::endian::native == std::endian::little);
+
+constexpr StepTails BuildStepTails() {
+  StepTails t{};
+  for (int p = 0; p < 256; ++p) {
+    const u64 kind = p == kEmpty ? kindQuiet : kindCapture;
+    t.tail[p] = (static_cast<u64>(p) << 32) | (kind << 48);
+  }
+  return t;
+}
+
+constexpr StepTails kStepTails = BuildStepTails();
+
+// Writes the king step from `from` to `to`, onto a cell holding `target`,
+// at `out` and returns the next free record.
+inline Move* AddKingStep(Move* out, Square from, Square to, Piece target) {
+  const u64 record = from | (static_cast<u64>(to) << 16) | kStepTails.tail[target];
+  std::memcpy(out, &record, sizeof record);
+  return out + 1;
+}
+
+// King steps (straight, then diagonal) of side S to squares that are not
+// attacked with the king lifted off the board, then castling when not in
+// check. The steps that the board and the checking lines leave are tested
+// for attacks all at once (AttackedNeighbours), which costs about what one
+// attack test per square did for one square.
+template <Color S>
+Move* KingMoves(Square king, Move* out) {
+  board[king] = kEmpty;
+  // The neighbours are read at fixed offsets from one pointer (the loop
+  // over the eight steps is unrolled).
+  const Piece* around = board + king;
+  u8 candidates = 0;
+  for (int i = 0; i < 8; ++i) candidates |= kStepTargets.open[S][i][around[kKingSteps[i]]];
+  // In check by a slider, an empty square on its line stays attacked
+  // through the lifted king, and a piece behind the king on it is
+  // defended by the line itself (KingStepAllowed). Out of check (most
+  // calls) both directions are 0.
+  if ((checkers[0].direction | checkers[1].direction) != 0) {
+    for (const Checker& checker : checkers) {
+      const i16 c = checker.direction;
+      if (c == 0) continue;
+      const u8 toward = kStepBits.bit[kStepBitBias + c];
+      const u8 away = kStepBits.bit[kStepBitBias - c];
+      candidates &= static_cast<u8>(~away);
+      if (around[c] == kEmpty) candidates &= static_cast<u8>(~toward);
+    }
+  }
+  if (candidates != 0) candidates &= static_cast<u8>(~AttackedNeighbours<!S>(king, candidates));
   const u8 safeSteps = candidates;
   for (; candidates != 0; candidates &= static_cast<u8>(candidates - 1)) {
-    const Square t = static_cast<Square>(king + kKingSteps[std::countr_zero(candidates)]);
-    const Piece target = board[t];
-    out = AddMove(out, king, t, target, 0, target == kEmpty ? kindQuiet : kindCapture);
+    const int step = kKingSteps[std::countr_zero(candidates)];
+    out = AddKingStep(out, king, static_cast<Square>(king + step), around[step]);
   }
-  if (timesInCheck == 0 && (castlingHistory[ply] & kCastlingRights[s]) != 0) {
-    const Square home = s == kWhite ? kE1 : kE8;
+  if (timesInCheck == 0 && (castlingHistory[ply] & kCastlingRights[S]) != 0) {
+    constexpr Square home = S == kWhite ? kE1 : kE8;
     if (king == home) {
       // The square the king crosses (f1, d1) is the step beside it, whose
       // test for attacks was just made: only the square it reaches (g1, c1)
       // is left to test. (Out of check, lifting the king changes no attack
       // on its neighbours along the back rank.)
-      if (CastlingStepsAllowed(s, false, (safeSteps & kStepRightBit) != 0))
-        out = AddMove(out, home, s == kWhite ? kG1 : kG8, 0, 0, kindCastleShort);
-      if (CastlingStepsAllowed(s, true, (safeSteps & kStepLeftBit) != 0))
-        out = AddMove(out, home, s == kWhite ? kC1 : kC8, 0, 0, kindCastleLong);
+      if (CastlingStepsAllowed(S, false, (safeSteps & kStepRightBit) != 0))
+        out = AddMove(out, home, S == kWhite ? kG1 : kG8, 0, 0, kindCastleShort);
+      if (CastlingStepsAllowed(S, true, (safeSteps & kStepLeftBit) != 0))
+        out = AddMove(out, home, S == kWhite ? kC1 : kC8, 0, 0, kindCastleLong);
     } else {
-      if (CastlingAllowed(s, false))
-        out = AddMove(out, home, s == kWhite ? kG1 : kG8, 0, 0, kindCastleShort);
-      if (CastlingAllowed(s, true))
-        out = AddMove(out, home, s == kWhite ? kC1 : kC8, 0, 0, kindCastleLong);
+      if (CastlingAllowed(S, false))
+        out = AddMove(out, home, S == kWhite ? kG1 : kG8, 0, 0, kindCastleShort);
+      if (CastlingAllowed(S, true))
+        out = AddMove(out, home, S == kWhite ? kC1 : kC8, 0, 0, kindCastleLong);
     }
   }
-  board[kingSquare[s]] = static_cast<Piece>(s | kKing);
+  board[king] = static_cast<Piece>(S | kKing);
   return out;
+}
+
+}  // namespace
+
+// King steps and castling of the side to move, by its colour.
+Move* GenerateKingMoves(Square king, Move* out) {
+  return sideToMove == kWhite ? KingMoves<kWhite>(king, out) : KingMoves<kBlack>(king, out);
 }
 
 // Every legal move of the side to move, in piece-list order when not in
