@@ -38,6 +38,16 @@ inline std::vector<std::string> LegalMoves() {
   return moves;
 }
 
+// The moves of the side to move in generation order.
+inline std::vector<Move> GeneratedMoves() {
+  Move* list = nullptr;
+  u8 count = 0;
+  GenerateMoves(&list, &count);
+  std::vector<Move> moves(list, list + count);
+  if (count > 0) FreeMoveList(list);
+  return moves;
+}
+
 // A parameterised test's name from its case's `name`, every character
 // that is no letter or digit written as '_'.
 namespace test {

@@ -17,15 +17,6 @@ namespace {
 
 using test::LoadFen;
 
-std::vector<Move> MovesOfPosition() {
-  Move* list = nullptr;
-  u8 count = 0;
-  GenerateMoves(&list, &count);
-  std::vector<Move> moves(list, list + count);
-  if (count > 0) FreeMoveList(list);
-  return moves;
-}
-
 // What the searches below a node might do between two takes: bonuses for
 // some of the node's own moves (at times none, or only for the other
 // side), chosen from the take's number so that the run repeats.
@@ -72,7 +63,7 @@ TEST(SearchHeap, SettledHeapReadAgainFollowsChangingCounters) {
   for (const Case& c : cases) {
     LoadFen(c.fen);
     lastToSquare = Sq(c.lastTo);
-    const std::vector<Move> moves = MovesOfPosition();
+    const std::vector<Move> moves = GeneratedMoves();
     const int n = static_cast<int>(moves.size());
     ASSERT_GT(n, 1) << c.fen;
 

@@ -2,7 +2,12 @@
 // prefetches the child's table slots with it), against the key MakeMove
 // gives, for every legal move in every position a few plies below
 // positions with castling rights, en passant, promotions and captures of
-// every kind.
+// every kind. The heap's prefetch predicts only the bucket's half, and
+// only for an ordinary move or capture that changes no castling right: for
+// those it must be right too (the others are predicted as well, unchecked:
+// a wrong bucket costs only a wait, but the prediction must not fail).
+#include "search/childprefetch.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,11 +22,14 @@
 namespace quintar {
 namespace {
 
-// Moves whose whole key, and whose low half, differ from MakeMove's.
+// Moves whose whole key, whose low half, and (of the ordinary moves the
+// heap's prediction covers) whose predicted low half differ from MakeMove's.
 struct Tally {
   int moves = 0;
   int wrong = 0;
   int wrongLow = 0;
+  int ordinary = 0;
+  int wrongLikely = 0;
   std::string first;
 };
 
@@ -33,6 +41,8 @@ void CompareBelow(int depth, Tally* tally) {
     const Move move = list[i];
     const HashKey predicted = KeyAfterMove(move);
     const u32 predictedLow = LowKeyAfterMove(move);
+    const u32 likelyLow = LikelyLowKeyAfterMove(move);
+    const u8 rightsBefore = castlingHistory[ply];
     const std::string text = Coordinates(move);
     const HashKey made = MakeMove(move);
     ++tally->moves;
@@ -40,7 +50,14 @@ void CompareBelow(int depth, Tally* tally) {
     if (!whole) ++tally->wrong;
     const bool low = predictedLow == made.low;
     if (!low) ++tally->wrongLow;
-    if ((!whole || !low) && tally->first.empty())
+    bool likely = true;
+    if ((move.kind & (kSpecialKinds | kindDoubleStep)) == 0 &&
+        castlingHistory[ply] == rightsBefore) {
+      ++tally->ordinary;
+      likely = likelyLow == made.low;
+      if (!likely) ++tally->wrongLikely;
+    }
+    if ((!whole || !low || !likely) && tally->first.empty())
       tally->first = text + " at ply " + std::to_string(ply - 1);
     if (depth > 1) CompareBelow(depth - 1, tally);
     UnmakeSearchMove();
@@ -74,9 +91,11 @@ TEST(KeyAfterMove, IsTheKeyMakeMoveGives) {
     Tally tally;
     CompareBelow(c.depth, &tally);
     EXPECT_GT(tally.moves, 0) << c.fen;
+    EXPECT_GT(tally.ordinary, 0) << c.fen;
 
     EXPECT_EQ(tally.wrong, 0) << c.fen << ": first at " << tally.first;
     EXPECT_EQ(tally.wrongLow, 0) << c.fen << ": first at " << tally.first;
+    EXPECT_EQ(tally.wrongLikely, 0) << c.fen << ": first at " << tally.first;
   }
 }
 

@@ -106,15 +106,6 @@ TEST(SortRootMoves, OrderOfEqualMoves) {
   }
 }
 
-std::vector<Move> GeneratedMoves() {
-  Move* list = nullptr;
-  u8 count = 0;
-  GenerateMoves(&list, &count);
-  std::vector<Move> moves(list, list + count);
-  if (count > 0) FreeMoveList(list);
-  return moves;
-}
-
 // The root sort and the searches' heap both give a best-first sequence, and
 // neither loses or duplicates a move.
 TEST(SortRootMoves, RootSortAndSearchHeapAreBestFirst) {

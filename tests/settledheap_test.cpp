@@ -70,15 +70,6 @@ TEST(SettledHeap, SiftLeavesEveryEntryWhereThePlainSiftDoes) {
   }
 }
 
-std::vector<Move> MovesOfPosition() {
-  Move* list = nullptr;
-  u8 count = 0;
-  GenerateMoves(&list, &count);
-  std::vector<Move> moves(list, list + count);
-  if (count > 0) FreeMoveList(list);
-  return moves;
-}
-
 // Lists whose best move is unique or shared, first or last in the list:
 // quiet moves of equal movers and no counters, a reply on the last square,
 // captures of equal victims, promotions.
@@ -103,7 +94,7 @@ TEST(SettledHeap, OnePassFillGivesTheEntriesAndTheUniqueBest) {
     for (const Case& c : cases) {
       LoadFen(c.fen);
       ClearHistory();
-      const std::vector<Move> moves = MovesOfPosition();
+      const std::vector<Move> moves = GeneratedMoves();
       if (withCounters) {
         for (std::size_t i = 1; i < moves.size(); i += 2) {
           AddHistoryBonus(sideToMove, moves[i], static_cast<int>(i % 3));

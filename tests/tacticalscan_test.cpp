@@ -23,12 +23,7 @@ using test::LoadFen;
 // from the square chosen as the last one), as many as the position has.
 std::vector<Move> QuietMoves() {
   LoadFen("k7/8/8/8/3Q4/8/8/1R2K3 w - - 0 1");
-  Move* list = nullptr;
-  u8 count = 0;
-  GenerateMoves(&list, &count);
-  std::vector<Move> moves(list, list + count);
-  if (count > 0) FreeMoveList(list);
-  return moves;
+  return GeneratedMoves();
 }
 
 enum class Kind { kReply, kPromotion, kCapture };
