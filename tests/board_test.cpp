@@ -277,16 +277,29 @@ TEST(MoveText, FormsOfTheSevenCharacterText) {
       {"r3k3/8/8/8/8/8/8/4K3 b q - 0 1", "e8c8", kWhite, 0, " e8-c8 "},
       {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8q", kWhite, 0, " a7-a8q"},
       {"4k3/8/8/8/8/8/8/4K1N1 w - - 0 1", "g1f3", kWhite, 0, " g1-f3 "},
+      {"4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1", "d1d5", kWhite, 0, " d1xd5 "},
   };
   for (const TextCase& c : cases) {
+    SCOPED_TRACE(std::string(c.fen) + " " + c.move);
     LoadFen(c.fen);
     engineColor = c.engine;
     forceMode = c.force;
-    MakeMove(FindMove(c.move));
-    // Read later, the text is still the one of the settings at the make.
+    const Move move = FindMove(c.move);
+    char before[8];
+    FormatMoveText(move, before);
+    EXPECT_STREQ(before, c.text);
+    // A path node's context, taken before the move as the searches take it.
+    const MoveTextContext context = CurrentTextContext(move);
+    MakeMove(move);
+    // Read later (the mover has left its square, the settings changed),
+    // the record's text and the node's are still those of the settings at
+    // the make.
     engineColor = static_cast<u8>(!c.engine);
     forceMode = !c.force;
-    EXPECT_STREQ(MoveTextAt(0), c.text) << c.fen << " " << c.move;
+    EXPECT_STREQ(MoveTextAt(0), c.text);
+    char later[8];
+    WriteMoveText(move, context, later);
+    EXPECT_STREQ(later, c.text);
   }
   forceMode = 0;
 }
