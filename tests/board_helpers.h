@@ -12,7 +12,9 @@
 
 #include "board/coordinatemove.h"
 #include "board/hashkeys.h"
+#include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/movelist.h"
 #include "board/position.h"
 #include "eval/evalparams.h"
 #include "search/movelists.h"
@@ -69,6 +71,21 @@ inline bool GeneratorHasMove() {
   GenerateMoves(&list, &count);
   if (count > 0) FreeMoveList(list);
   return count > 0;
+}
+
+// Makes each legal move of the side to move in generation order, calls
+// visit() with the move made, and takes it back.
+template <typename Visit>
+void ForEachMadeMove(Visit&& visit) {
+  Move* list = nullptr;
+  u8 count = 0;
+  GenerateMoves(&list, &count);
+  for (int i = 0; i < count; ++i) {
+    MakeMove(list[i]);
+    visit();
+    UnmakeMove();
+  }
+  if (count > 0) FreeMoveList(list);
 }
 
 // The deepest ply of a suite line (";D1 n ;D2 n ...") whose count stays

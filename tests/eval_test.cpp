@@ -97,15 +97,7 @@ TEST(LegalMoveTest, AgreesWithTheGeneratorOverTheSuite) {
     if (!expected) ++noMoveNodes;
     if (SideToMoveHasMove() != expected) failures.push_back(PositionToFen());
     if (depth == 0 || !expected) return;
-    Move* list = nullptr;
-    u8 count = 0;
-    GenerateMoves(&list, &count);
-    for (int i = 0; i < count; ++i) {
-      MakeMove(list[i]);
-      walk(depth - 1);
-      UnmakeMove();
-    }
-    FreeMoveList(list);
+    ForEachMadeMove([&] { walk(depth - 1); });
   };
   while (std::getline(in, line)) {
     const std::string fen = line.substr(0, line.find(';'));

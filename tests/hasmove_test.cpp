@@ -164,15 +164,7 @@ TEST(HasMoveSuiteTest, AgreesWithTheGeneratorBelowEverySuitePosition) {
       failures.push_back(PositionToFen());
     }
     if (depth == 0 || !expected) return;
-    Move* list = nullptr;
-    u8 count = 0;
-    GenerateMoves(&list, &count);
-    for (int i = 0; i < count; ++i) {
-      MakeMove(list[i]);
-      walk(depth - 1);
-      UnmakeMove();
-    }
-    FreeMoveList(list);
+    ForEachMadeMove([&] { walk(depth - 1); });
   };
   std::string line;
   while (std::getline(in, line)) {

@@ -125,15 +125,7 @@ TEST(QuiescenceGeneratorTest, EqualsTheFilteredLegalMovesBelowEverySuitePosition
     }
 
     if (depth == 0) return;
-    Move* list = nullptr;
-    u8 count = 0;
-    GenerateMoves(&list, &count);
-    for (int i = 0; i < count; ++i) {
-      MakeMove(list[i]);
-      walk(depth - 1);
-      UnmakeMove();
-    }
-    if (count > 0) FreeMoveList(list);
+    ForEachMadeMove([&] { walk(depth - 1); });
   };
   std::string line;
   while (std::getline(in, line)) {
