@@ -83,26 +83,36 @@ extern const RightsTouch kRightsTouch;
                                    kRightsTouch.byPiece[piece]));
 }
 
-// The low half of KeyAfterMove, the part a table index is taken from. An
-// ordinary move or capture that takes no castling right away takes a short
-// way of a dozen instructions, inline; the rare kinds go the whole way.
-[[gnu::always_inline]] inline u32 LowKeyAfterMove(const Move& move) {
-  const u16 p = ply;
+// The bucket's half of the key after an ordinary move or capture, for a
+// prefetch: what a lost castling right or a special move would change is
+// left out, which saves the tests for them (a dozen instructions while
+// castling rights stand, at every move the search's heap gives). Such a
+// move gets another bucket than it reads, which costs only a wait.
+[[gnu::always_inline]] inline u32 LikelyLowKeyAfterMove(const Move& move) {
   const Square from = move.from;
   const Square to = move.to;
-  const Piece piece = board[from];
-  const HashKey* own = kCodeTables.keys[piece];
+  const HashKey* own = kCodeTables.keys[board[from]];
   const HashKey* victim = kCodeTables.keys[board[to]];
-  const bool capture = (move.kind & kindCapture) != 0;
-  const bool rightsMayGo = RightsLost(castlingHistory[p], piece, from, to) != 0;
-  if ((move.kind & (kSpecialKinds | kindDoubleStep)) || rightsMayGo || own == nullptr ||
-      (capture && victim == nullptr)) [[unlikely]]
-    return KeyAfterMove(move).low;
-  u32 k = hashHistory[p].low ^ movedHash.low ^ own[from].low ^ own[to].low;
-  if (capture) k ^= victim[to].low;
-  const Square epBefore = epSquareHistory[p];
+  if (own == nullptr) return hashHistory[ply].low;  // no piece to move: any bucket will do
+  u32 k = hashHistory[ply].low ^ movedHash.low ^ own[from].low ^ own[to].low;
+  if (victim != nullptr) k ^= victim[to].low;
+  const Square epBefore = epSquareHistory[ply];
   if (epBefore != kNoEpSquare) k ^= enPassantHashTable[FileOf(epBefore)].low;
   return k;
+}
+
+// The low half of KeyAfterMove exactly, the part a table index is taken
+// from: the prediction above where it holds (an ordinary move or capture
+// that takes no castling right away), the whole way for the rest.
+inline u32 LowKeyAfterMove(const Move& move) {
+  const Piece piece = board[move.from];
+  const bool capture = (move.kind & kindCapture) != 0;
+  if ((move.kind & (kSpecialKinds | kindDoubleStep)) ||
+      RightsLost(castlingHistory[ply], piece, move.from, move.to) != 0 ||
+      kCodeTables.keys[piece] == nullptr ||
+      (capture && kCodeTables.keys[board[move.to]] == nullptr)) [[unlikely]]
+    return KeyAfterMove(move).low;
+  return LikelyLowKeyAfterMove(move);
 }
 
 // UnmakeSearchMove's long way: every step, for the special kinds.

@@ -6,8 +6,6 @@
 // only for an ordinary move or capture that changes no castling right: for
 // those it must be right too (the others are predicted as well, unchecked:
 // a wrong bucket costs only a wait, but the prediction must not fail).
-#include "search/childprefetch.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
