@@ -108,7 +108,13 @@ i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFl
       if (!ScoreWithoutMove(startPly, &stand)) CreditSubtree(table);
     }
   }
-  CountNodeForPoll();
+  // A stopped search unwinds at once: with unusual material values a
+  // capture sequence can run to millions of nodes, and the stop (the clock,
+  // a node budget, the user) must not wait for it. The score is discarded
+  // above, where the full-width search sees the flag after every child;
+  // the node's line stays where it is, for its owner to free.
+  if (CountNodeAndSeeStop()) [[unlikely]]
+    return stand;
 
   // At the end of the per-ply stacks no move is made: the node is a leaf,
   // scored by its balance when it stands in check (the sentinel is no score).

@@ -275,6 +275,9 @@ void CheckSearchLimits() {
   if (SearchLimitReached()) searchStop = 1;
   pollCountdown = PollCountdownFor(searchNodeLimit - static_cast<i64>(nodeCount));
   if (searchPollHook != nullptr) searchPollHook();
+  // Once stopped, every node polls, so that a quiescence search (which
+  // looks at the flag only here) ends at its next node.
+  if (searchStop) pollCountdown = 1;
 }
 
 }  // namespace quintar

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "board/types.h"
+#include "search/rootsearch.h"
 
 namespace quintar {
 
@@ -127,6 +128,17 @@ void CheckSearchLimits();
 // nodes the limits are checked. Node counts and move choice are untouched.
 inline void CountNodeForPoll() {
   if (--pollCountdown == 0) CheckSearchLimits();
+}
+
+// The same, for a search that looks at searchStop only when it polls: true
+// when the search is stopped. After a stop every node polls, so the node
+// after the one that stopped the search sees it, at no cost per node
+// before.
+inline bool CountNodeAndSeeStop() {
+  if (--pollCountdown != 0) [[likely]]
+    return false;
+  CheckSearchLimits();
+  return searchStop != 0;
 }
 
 }  // namespace quintar

@@ -286,20 +286,29 @@ TEST(Limits, NodeLimitedPlayRepeatsExactly) {
 
 TEST(Limits, ANodeBudgetEndsTheSearchWhereItIsSpent) {
   // The statistics line gives the nodes of each search.
-  const std::string dir = test::MakeTempDir();
-  test::WriteFile(dir, "quintar.ini", "*show_hash_stats 1\n");
   struct Case {
     const char* limit;
     unsigned long nodes;
     unsigned long nodesPerSecond;
+    const char* settings;
+    const char* game;
   };
+  constexpr const char* kReply = "e2e4\n";
+  // Pawns worth more than minor pieces: the capture sequences below the
+  // first ply run to millions of nodes, which the budget must cut short.
+  constexpr const char* kDearPawns = "*pawn_value 590\n";
+  constexpr const char* kCastledKiwipete =
+      "force\nsetboard r4rk1/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/2KR3R w - - 2 2\ngo\n";
   const Case cases[] = {
-      {"nps 1\nst 3000\n", 3000, 1},
-      {"nps 1000\nst 20\n", 20000, 1000},
-      {"nps 500\nst 0.5\n", 250, 500},
+      {"nps 1\nst 3000\n", 3000, 1, "", kReply},
+      {"nps 1000\nst 20\n", 20000, 1000, "", kReply},
+      {"nps 500\nst 0.5\n", 250, 500, "", kReply},
+      {"nps 1\nst 3000\n", 3000, 1, kDearPawns, kCastledKiwipete},
   };
   for (const Case& c : cases) {
-    const std::string out = RunBinary(std::string("new\n") + c.limit + "e2e4\n", dir);
+    const std::string dir = test::MakeTempDir();
+    test::WriteFile(dir, "quintar.ini", std::string("*show_hash_stats 1\n") + c.settings);
+    const std::string out = RunBinary(std::string("new\n") + c.limit + c.game, dir);
     unsigned long nodes = 0;
     for (const std::string& line : test::Lines(out)) {
       unsigned long n = 0;
@@ -310,9 +319,12 @@ TEST(Limits, ANodeBudgetEndsTheSearchWhereItIsSpent) {
     }
     EXPECT_GE(nodes, c.nodes) << c.limit << out;
     EXPECT_LE(nodes, c.nodes + 64) << c.limit << out;
-    // The thinking lines count the nodes as time.
+    // The thinking lines count the nodes as time. (The budget ends the
+    // dear pawns' first iteration, which leaves no line.)
     const std::vector<Thinking> lines = ThinkingLines(out);
-    EXPECT_FALSE(lines.empty()) << c.limit << out;
+    if (c.game == kReply) {
+      EXPECT_FALSE(lines.empty()) << c.limit << out;
+    }
     for (const Thinking& t : lines) {
       EXPECT_EQ(static_cast<unsigned long>(t.centiseconds), t.nodes * 100 / c.nodesPerSecond)
           << c.limit << out;
