@@ -125,6 +125,7 @@ i16 AlphaBeta(i8 depth, i16 alpha, i16 beta, MoveNode** pv) {
   const u32 entryNodes = nodeCount;
   u32 nodes0 = entryNodes;
   CountNodeForPoll();
+  TtPrefetchRefutationChild(*pv);
 
   // 1. Draw by repetition or by the fifty-move rule.
   if (IsDrawByRule()) {

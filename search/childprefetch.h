@@ -6,6 +6,7 @@
 
 #include "board/makemove.h"
 #include "board/types.h"
+#include "search/movelists.h"
 #include "search/ordering.h"
 #include "search/transposition.h"
 
@@ -21,6 +22,13 @@ namespace quintar {
   constexpr HeapEntry kIndexBits = 0xFF;
   const HeapEntry next = (last >= 2 && heap[2] > (heap[1] | kIndexBits)) ? heap[2] : heap[1];
   TtPrefetchIndexKey(LikelyLowKeyAfterMove(list[HeapIndex(next)]));
+}
+
+// Asks for the table slots of the move a node chose before (the first of
+// the line in its slot), which its first child reads: asked for as the
+// node starts, they come in while the node waits for its own slots.
+[[gnu::always_inline]] inline void TtPrefetchRefutationChild(const MoveNode* line) {
+  if (line != nullptr) TtPrefetchIndexKey(LikelyLowKeyAfterMove(line->move));
 }
 
 }  // namespace quintar

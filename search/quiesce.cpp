@@ -94,6 +94,7 @@ i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFl
   // 1. Stand pat from the evaluation (which leaves the check and pin
   // analysis for the generator), narrowed by the table's bound out of
   // check; `settled` once mate and stalemate are ruled out or scored.
+  TtPrefetchRefutationChild(*pv);
   const NodeEvaluation evaluation = evaluated != nullptr ? *evaluated : EvaluateNode();
   const TableBound table = ProbeIfAsked(ttDepth, ttScore, ttFlag, ttSubtree);
   i16 stand = evaluation.score;

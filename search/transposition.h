@@ -96,12 +96,16 @@ inline TtEntry TtSlot(u32 index, int level) {
 // Starts loading the bucket of a key, for a probe that follows shortly
 // (nothing while no table is allocated): one cache line.
 // The same from the low half of a key, which alone chooses the bucket.
-inline void TtPrefetchIndexKey(u32 low) {
+//
+// Both are always inlined: GCC 12 takes an inline function whose only
+// effect is a prefetch behind a test for a side-effect-free one and drops
+// its calls, prefetch and all.
+[[gnu::always_inline]] inline void TtPrefetchIndexKey(u32 low) {
   if (ttBuckets == nullptr) return;
   __builtin_prefetch(ttBuckets + (low & ((u32{1} << nrTtBits) - 1)));
 }
 
-inline void TtPrefetch(const HashKey& key) {
+[[gnu::always_inline]] inline void TtPrefetch(const HashKey& key) {
   if (ttBuckets == nullptr) return;
   __builtin_prefetch(ttBuckets + (key.low & ((u32{1} << nrTtBits) - 1)));
 }
