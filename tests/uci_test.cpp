@@ -466,11 +466,18 @@ TEST(Uci, QuintarIniGivesTheDefaultsAndASetValueHoldsOverIt) {
 }
 
 // The entries of the table that hold anything.
+// The slots of the whole table (both levels of every bucket) that hold
+// anything, their stamps included.
 long long FilledEntries() {
   long long filled = 0;
-  for (u32 i = 0; transpositionTable != nullptr && i < (1u << nrTtBits); ++i) {
-    const TtEntry& e = transpositionTable[i];
-    if (e.checkAndInfo != 0 || e.keyHigh != 0 || e.moveAndScore != 0) ++filled;
+  for (u32 i = 0; ttBuckets != nullptr && i < (1u << nrTtBits); ++i) {
+    for (int level = 0; level < 2; ++level) {
+      const TtEntry e = TtSlot(i, level);
+      if (e.checkAndInfo != 0 || e.keyHigh != 0 || e.moveAndScore != 0 || e.subtreeNodes != 0 ||
+          e.searchStamp != 0) {
+        ++filled;
+      }
+    }
   }
   return filled;
 }
