@@ -91,10 +91,11 @@ i16 StandPat(i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree) {
 // the test. That spares it at every interior node, in check as well.
 i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree,
             const NodeEvaluation* evaluated) {
+  // The child searched first, asked for while this node evaluates.
+  TtPrefetchRefutationChild(*pv);
   // 1. Stand pat from the evaluation (which leaves the check and pin
   // analysis for the generator), narrowed by the table's bound out of
   // check; `settled` once mate and stalemate are ruled out or scored.
-  TtPrefetchRefutationChild(*pv);
   const NodeEvaluation evaluation = evaluated != nullptr ? *evaluated : EvaluateNode();
   const TableBound table = ProbeIfAsked(ttDepth, ttScore, ttFlag, ttSubtree);
   i16 stand = evaluation.score;
