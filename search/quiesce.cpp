@@ -91,12 +91,19 @@ i16 StandPat(i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree) {
 // the test. That spares it at every interior node, in check as well.
 i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree,
             const NodeEvaluation* evaluated) {
-  // The child searched first, asked for while this node evaluates.
-  TtPrefetchRefutationChild(*pv);
   // 1. Stand pat from the evaluation (which leaves the check and pin
   // analysis for the generator), narrowed by the table's bound out of
   // check; `settled` once mate and stalemate are ruled out or scored.
-  const NodeEvaluation evaluation = evaluated != nullptr ? *evaluated : EvaluateNode();
+  // A node that evaluates here asks for the slots of the child it searches
+  // first meanwhile; a horizon node's evaluation and that request were
+  // made by the full-width search.
+  NodeEvaluation evaluation;
+  if (evaluated != nullptr) {
+    evaluation = *evaluated;
+  } else {
+    TtPrefetchRefutationChild(*pv);
+    evaluation = EvaluateNode();
+  }
   const TableBound table = ProbeIfAsked(ttDepth, ttScore, ttFlag, ttSubtree);
   i16 stand = evaluation.score;
   bool settled = false;
