@@ -81,81 +81,14 @@ i16 StandPat(i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree) {
   return PullTowardBound(score, ScoreBound{table.flag, table.score});
 }
 
-// Fail-soft search of captures and step promotions (every evasion in
-// check) above the stand pat, with the previous best move of this node
-// tried first. On return *pv holds the best line, or null after a stand pat.
-//
-// The stand pat is StandPat's, but the legal-move test that recognises
-// mate and stalemate is put off: a node that generates a move has one, so
-// only a node that cuts off by its stand pat, or generates nothing, runs
-// the test. That spares it at every interior node, in check as well.
-i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree,
-            const NodeEvaluation* evaluated) {
-  // 1. Stand pat from the evaluation (which leaves the check and pin
-  // analysis for the generator), narrowed by the table's bound out of
-  // check; `settled` once mate and stalemate are ruled out or scored.
-  // A node that evaluates here asks for the slots of the child it searches
-  // first meanwhile; a horizon node's evaluation and that request were
-  // made by the full-width search.
-  NodeEvaluation evaluation;
-  if (evaluated != nullptr) {
-    evaluation = *evaluated;
-  } else {
-    TtPrefetchRefutationChild(*pv);
-    evaluation = EvaluateNode();
-  }
-  const TableBound table = ProbeIfAsked(ttDepth, ttScore, ttFlag, ttSubtree);
-  i16 stand = evaluation.score;
-  bool settled = false;
-  if (!evaluation.inCheck && BoundApplies(table)) {
-    stand = PullTowardBound(stand, ScoreBound{table.flag, table.score});
-    // The credit goes only to a node with a move, and before the poll
-    // below reads the node count: decided here (never under the default
-    // policy).
-    if (Keepmethod == kKeepBigAll) {
-      settled = true;
-      if (!ScoreWithoutMove(startPly, &stand)) CreditSubtree(table);
-    }
-  }
-  // A stopped search unwinds at once: with unusual material values a
-  // capture sequence can run to millions of nodes, and the stop (the clock,
-  // a node budget, the user) must not wait for it. The score is discarded
-  // above, where the full-width search sees the flag after every child;
-  // the node's line stays where it is, for its owner to free.
-  if (CountNodeAndSeeStop()) [[unlikely]]
-    return stand;
+namespace {
 
-  // At the end of the per-ply stacks no move is made: the node is a leaf,
-  // scored by its balance when it stands in check (the sentinel is no score).
-  if (ply >= kMaxSearchPly) {
-    if (!settled) ScoreWithoutMove(startPly, &stand);
-    return StandPatLeaf(pv, stand == kInCheckSentinel ? StaticBalance() : stand);
-  }
-
-  // 2. Cut-off by the stand pat, which must be the settled score. A mate
-  // or stalemate score below beta goes on to the (empty) generation.
-  if (stand >= beta) {
-    if (settled || !ScoreWithoutMove(startPly, &stand) || stand >= beta) {
-      return StandPatLeaf(pv, stand);
-    }
-    settled = true;
-  }
-
-  // 3. Raise alpha and generate; a quiet position returns the stand pat.
-  // With no move written and the score not settled, the legal-move test
-  // decides; a mate or stalemate score at or above beta would have cut
-  // off before any generation, so its block goes back uncounted.
-  if (stand > alpha) alpha = stand;
-  Move* const block = OpenMoveList();
-  const int written = WriteQuiescenceMoves(block);
-  Move* list = nullptr;
-  if (written == 0 && !settled && ScoreWithoutMove(startPly, &stand) && stand >= beta) {
-    CloseMoveList(block, 0, &list);
-    return StandPatLeaf(pv, stand);
-  }
-  const u8 count = FinishMoveList(block, written, &list);
-  if (count == 0) return StandPatLeaf(pv, stand);
-
+// Steps 4 to 7 of Quiesce, for a node with moves: out of line, because most
+// quiescence nodes end at their stand pat or have no move to search, and
+// their entry and exit are cheaper without the heap and the move loop's
+// registers.
+[[gnu::noinline]] i16 SearchQuiescenceMoves(i16 alpha, i16 beta, MoveNode** pv, i16 stand,
+                                            Move* list, u8 count) {
   // 4. Interior quiescence node.
   ++interiorNodes;
   ++quiesNodes;
@@ -231,6 +164,86 @@ i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFl
   // 7. Done with the list.
   FreeMoveList(list);
   return best;
+}
+
+}  // namespace
+
+// Fail-soft search of captures and step promotions (every evasion in
+// check) above the stand pat, with the previous best move of this node
+// tried first. On return *pv holds the best line, or null after a stand pat.
+//
+// The stand pat is StandPat's, but the legal-move test that recognises
+// mate and stalemate is put off: a node that generates a move has one, so
+// only a node that cuts off by its stand pat, or generates nothing, runs
+// the test. That spares it at every interior node, in check as well.
+i16 Quiesce(i16 alpha, i16 beta, MoveNode** pv, i8 ttDepth, i16 ttScore, u8 ttFlag, u32 ttSubtree,
+            const NodeEvaluation* evaluated) {
+  // 1. Stand pat from the evaluation (which leaves the check and pin
+  // analysis for the generator), narrowed by the table's bound out of
+  // check; `settled` once mate and stalemate are ruled out or scored.
+  // A node that evaluates here asks for the slots of the child it searches
+  // first meanwhile; a horizon node's evaluation and that request were
+  // made by the full-width search.
+  NodeEvaluation evaluation;
+  if (evaluated != nullptr) {
+    evaluation = *evaluated;
+  } else {
+    TtPrefetchRefutationChild(*pv);
+    evaluation = EvaluateNode();
+  }
+  const TableBound table = ProbeIfAsked(ttDepth, ttScore, ttFlag, ttSubtree);
+  i16 stand = evaluation.score;
+  bool settled = false;
+  if (!evaluation.inCheck && BoundApplies(table)) {
+    stand = PullTowardBound(stand, ScoreBound{table.flag, table.score});
+    // The credit goes only to a node with a move, and before the poll
+    // below reads the node count: decided here (never under the default
+    // policy).
+    if (Keepmethod == kKeepBigAll) {
+      settled = true;
+      if (!ScoreWithoutMove(startPly, &stand)) CreditSubtree(table);
+    }
+  }
+  // A stopped search unwinds at once: with unusual material values a
+  // capture sequence can run to millions of nodes, and the stop (the clock,
+  // a node budget, the user) must not wait for it. The score is discarded
+  // above, where the full-width search sees the flag after every child;
+  // the node's line stays where it is, for its owner to free.
+  if (CountNodeAndSeeStop()) [[unlikely]]
+    return stand;
+
+  // At the end of the per-ply stacks no move is made: the node is a leaf,
+  // scored by its balance when it stands in check (the sentinel is no score).
+  if (ply >= kMaxSearchPly) {
+    if (!settled) ScoreWithoutMove(startPly, &stand);
+    return StandPatLeaf(pv, stand == kInCheckSentinel ? StaticBalance() : stand);
+  }
+
+  // 2. Cut-off by the stand pat, which must be the settled score. A mate
+  // or stalemate score below beta goes on to the (empty) generation.
+  if (stand >= beta) {
+    if (settled || !ScoreWithoutMove(startPly, &stand) || stand >= beta) {
+      return StandPatLeaf(pv, stand);
+    }
+    settled = true;
+  }
+
+  // 3. Raise alpha and generate; a quiet position returns the stand pat.
+  // With no move written and the score not settled, the legal-move test
+  // decides; a mate or stalemate score at or above beta would have cut
+  // off before any generation, so its block goes back uncounted.
+  if (stand > alpha) alpha = stand;
+  Move* const block = OpenMoveList();
+  const int written = WriteQuiescenceMoves(block);
+  Move* list = nullptr;
+  if (written == 0 && !settled && ScoreWithoutMove(startPly, &stand) && stand >= beta) {
+    CloseMoveList(block, 0, &list);
+    return StandPatLeaf(pv, stand);
+  }
+  const u8 count = FinishMoveList(block, written, &list);
+  if (count == 0) return StandPatLeaf(pv, stand);
+
+  return SearchQuiescenceMoves(alpha, beta, pv, stand, list, count);
 }
 
 }  // namespace quintar
