@@ -105,10 +105,7 @@ inline TtEntry TtSlot(u32 index, int level) {
   __builtin_prefetch(ttBuckets + (low & ((u32{1} << nrTtBits) - 1)));
 }
 
-[[gnu::always_inline]] inline void TtPrefetch(const HashKey& key) {
-  if (ttBuckets == nullptr) return;
-  __builtin_prefetch(ttBuckets + (key.low & ((u32{1} << nrTtBits) - 1)));
-}
+[[gnu::always_inline]] inline void TtPrefetch(const HashKey& key) { TtPrefetchIndexKey(key.low); }
 
 struct TtResult {
   i8 depth;

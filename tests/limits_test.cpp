@@ -292,6 +292,7 @@ TEST(Limits, ANodeBudgetEndsTheSearchWhereItIsSpent) {
     unsigned long nodesPerSecond;
     const char* settings;
     const char* game;
+    bool thinks;  // whether an iteration completes and prints its line
   };
   constexpr const char* kReply = "e2e4\n";
   // Pawns worth more than minor pieces: the capture sequences below the
@@ -300,10 +301,10 @@ TEST(Limits, ANodeBudgetEndsTheSearchWhereItIsSpent) {
   constexpr const char* kCastledKiwipete =
       "force\nsetboard r4rk1/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/2KR3R w - - 2 2\ngo\n";
   const Case cases[] = {
-      {"nps 1\nst 3000\n", 3000, 1, "", kReply},
-      {"nps 1000\nst 20\n", 20000, 1000, "", kReply},
-      {"nps 500\nst 0.5\n", 250, 500, "", kReply},
-      {"nps 1\nst 3000\n", 3000, 1, kDearPawns, kCastledKiwipete},
+      {"nps 1\nst 3000\n", 3000, 1, "", kReply, true},
+      {"nps 1000\nst 20\n", 20000, 1000, "", kReply, true},
+      {"nps 500\nst 0.5\n", 250, 500, "", kReply, true},
+      {"nps 1\nst 3000\n", 3000, 1, kDearPawns, kCastledKiwipete, false},
   };
   for (const Case& c : cases) {
     const std::string dir = test::MakeTempDir();
@@ -322,7 +323,7 @@ TEST(Limits, ANodeBudgetEndsTheSearchWhereItIsSpent) {
     // The thinking lines count the nodes as time. (The budget ends the
     // dear pawns' first iteration, which leaves no line.)
     const std::vector<Thinking> lines = ThinkingLines(out);
-    if (c.game == kReply) {
+    if (c.thinks) {
       EXPECT_FALSE(lines.empty()) << c.limit << out;
     }
     for (const Thinking& t : lines) {

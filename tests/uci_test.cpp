@@ -465,7 +465,6 @@ TEST(Uci, QuintarIniGivesTheDefaultsAndASetValueHoldsOverIt) {
   test::ResetEngineState();
 }
 
-// The entries of the table that hold anything.
 // The slots of the whole table (both levels of every bucket) that hold
 // anything, their stamps included.
 long long FilledEntries() {
